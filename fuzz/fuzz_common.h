@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "base/text.h"
 #include "diag/diag.h"
 #include "driver/driver.h"
 #include "eval/eval.h"

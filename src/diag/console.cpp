@@ -1,6 +1,7 @@
 // Developers' console commands.
 #include <cstdio>
 
+#include "base/text.h"
 #include "diag/diag.h"
 #include "eval/eval.h"
 #include "movegen/movegen.h"

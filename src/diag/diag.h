@@ -18,11 +18,3 @@ void perftCommand(Position& pos, SearchThread& t, const char* args);
 
 // Searches the ten fixed positions for five seconds each and prints averages.
 void benchmark(Position& pos, SearchThread& t);
-
-// Case-insensitive comparisons, true on a match: whole strings, and the
-// first n characters (fewer where both strings end together).
-bool strEqualNoCase(const char* a, const char* b);
-bool strEqualNoCaseN(int n, const char* s, const char* keyword);
-// Decimal integer as the C conversion reads it (blanks, sign, digits; no
-// digits gives 0), clamped to the int range instead of overflowing.
-int parseInt(const char* text);

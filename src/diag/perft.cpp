@@ -2,6 +2,7 @@
 #include <cinttypes>
 #include <cstdio>
 
+#include "base/text.h"
 #include "diag/diag.h"
 #include "movegen/movegen.h"
 #include "position/position.h"

@@ -6,7 +6,8 @@
 #include <cstring>
 #include <filesystem>
 
-#include "diag/diag.h"
+#include "base/random.h"
+#include "base/text.h"
 #include "driver/driver.h"
 #include "movegen/movegen.h"
 #include "position/position.h"
@@ -25,12 +26,6 @@ struct BookEntry {
   std::uint16_t move;
   std::uint16_t weight;
 };
-
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-const char* skipBlanks(const char* p) {
-  while (isBlank(*p)) ++p;
-  return p;
-}
 
 std::uint64_t bigEndian(const unsigned char* p, int bytes) {
   std::uint64_t v = 0;
@@ -99,14 +94,6 @@ void addMove(BookMoves& out, Move m, std::uint32_t weight) {
   } else {
     out.totalWeight -= weight;
   }
-}
-
-// splitmix64: one multiply-xorshift step per pick is plenty for openings.
-std::uint64_t nextRandom(Book& book) {
-  std::uint64_t z = (book.random += 0x9E3779B97F4A7C15ULL);
-  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-  z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-  return z ^ (z >> 31);
 }
 
 // One line: "info string ..." in UCI mode, the plain text on the console.
@@ -234,7 +221,7 @@ int pickBookMove(Book& book, const BookMoves& moves) {
              static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()) ^
                  static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
   if (moves.totalWeight == 0) return 0;
-  std::uint64_t r = nextRandom(book) % moves.totalWeight;
+  std::uint64_t r = nextRandom(book.random) % moves.totalWeight;
   for (int i = 0; i < moves.count; ++i) {
     if (r < moves.moves[i].weight) return i;
     r -= moves.moves[i].weight;

@@ -1,9 +1,9 @@
 // Line splitting, the UCI command words, the Hash option, the position
 // command and the command loop.
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 
+#include "base/text.h"
 #include "diag/diag.h"
 #include "driver/driver.h"
 #include "eval/eval.h"
@@ -13,7 +13,6 @@
 
 namespace {
 
-bool isBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 bool isWordChar(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 
 // Advances over at most n characters, never past the end of the text.
@@ -28,13 +27,13 @@ const char* skipChars(const char* p, int n) {
 bool splitLine(std::array<char, LINE_CAPACITY>& lineBuffer, std::array<char, COMMAND_CAPACITY>& word) {
   char* line = lineBuffer.data();
   const char* p = line;
-  while (isBlank(*p)) ++p;
+  while (isSpace(*p)) ++p;
   if (*p == 0) return false;
   std::size_t n = 0;
-  for (; *p && !isBlank(*p); ++p)
+  for (; *p && !isSpace(*p); ++p)
     if (n + 1 < word.size()) word[n++] = *p;
   word[n] = 0;
-  while (isBlank(*p)) ++p;
+  while (isSpace(*p)) ++p;
   if (*p) std::memmove(line, p, std::strlen(p) + 1);
   return true;
 }
@@ -82,23 +81,23 @@ bool allocateHashTable(Engine& e, int megabytes) {
 bool optionNamed(const char* text, const char* name) {
   const int n = static_cast<int>(std::strlen(name));
   return strEqualNoCaseN(n, text, name) && static_cast<int>(std::strlen(text)) >= n &&
-         (text[n] == 0 || isBlank(text[n]));
+         (text[n] == 0 || isSpace(text[n]));
 }
 
 // The first word after "value" in the rest of a check option's line; null
 // when the line has no value.
 const char* optionValueWord(const char* rest) {
-  while (isBlank(*rest)) ++rest;
+  while (isSpace(*rest)) ++rest;
   if (!optionNamed(rest, "value")) return nullptr;
   rest += 5;
-  while (isBlank(*rest)) ++rest;
+  while (isSpace(*rest)) ++rest;
   return rest;
 }
 
 // The number after "value" in the rest of a spin option's line; false
 // when the line has no value.
 bool optionValue(const char* rest, int& value) {
-  while (isBlank(*rest)) ++rest;
+  while (isSpace(*rest)) ++rest;
   if (!optionNamed(rest, "value")) return false;
   value = parseInt(rest + 5);
   return true;
@@ -110,7 +109,7 @@ int clampInt(int v, int low, int high) { return v < low ? low : v > high ? high 
 
 void setOption(Engine& e, const char* text) {
   const char* p = text;
-  while (isBlank(*p)) ++p;
+  while (isSpace(*p)) ++p;
   int value = 0;
   // Search threads: between searches only, which is when options arrive.
   if (optionNamed(p, "threads")) {
@@ -132,7 +131,7 @@ void setOption(Engine& e, const char* text) {
   }
   if (optionNamed(p, "skill")) {
     const char* q = p + 5;
-    while (isBlank(*q)) ++q;
+    while (isSpace(*q)) ++q;
     if (optionNamed(q, "seed")) {
       if (optionValue(q + 4, value)) seedSkill(e.search.skill, static_cast<std::uint32_t>(value));
       return;
@@ -141,7 +140,7 @@ void setOption(Engine& e, const char* text) {
   // A fresh start for analysis: the table, the killers and the history.
   if (optionNamed(p, "clear")) {
     const char* q = p + 5;
-    while (isBlank(*q)) ++q;
+    while (isSpace(*q)) ++q;
     if (optionNamed(q, "hash")) {
       clearHashTable(e.search.hashTable, tableWorkers(e));
       clearLearning(e.thread);
@@ -159,7 +158,7 @@ void setOption(Engine& e, const char* text) {
   }
   // Pondering is the interface's choice (it sends "go ponder" or not); the
   // advertised option is accepted so that interfaces may set it.
-  if (strEqualNoCaseN(6, p, "ponder") && (p[6] == 0 || isBlank(p[6]))) return;
+  if (strEqualNoCaseN(6, p, "ponder") && (p[6] == 0 || isSpace(p[6]))) return;
   if (setBookOption(e, p)) return;
   if (!strEqualNoCaseN(4, p, "hash")) {
     std::printf("unsupported option: %s\n", p);
@@ -223,10 +222,10 @@ void positionCommand(Position& pos, const char* args) {
     p = std::strchr(fen, 'm');
     if (p == nullptr) return;
   }
-  while (isBlank(*p)) ++p;
+  while (isSpace(*p)) ++p;
   if (!strEqualNoCaseN(5, p, "moves")) return;
   p += 5;
-  while (isBlank(*p)) ++p;
+  while (isSpace(*p)) ++p;
   while (*p) {
     pos.searchPly = 0;
     if (playGameMove(pos, p) == 0) {
@@ -234,7 +233,7 @@ void positionCommand(Position& pos, const char* args) {
       return;
     }
     while (isWordChar(*p)) ++p;
-    while (isBlank(*p)) ++p;
+    while (isSpace(*p)) ++p;
   }
 }
 

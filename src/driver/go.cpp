@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "diag/diag.h"
+#include "base/text.h"
 #include "driver/driver.h"
 #include "movegen/movegen.h"
 #include "position/position.h"
@@ -15,8 +15,6 @@ constexpr std::array<const char*, 12> GoKeywords = {"searchmoves", "ponder", "wt
                                                     "winc",        "binc",   "movestogo", "depth",
                                                     "nodes",       "mate",   "movetime",  "infinite"};
 
-bool isBlankChar(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
 // The go line as words: each keyword found, and the text after it (its
 // value, or the moves of "searchmoves"), so that a move cannot be taken
 // for a keyword or a keyword inside another word be found.
@@ -25,15 +23,15 @@ struct GoArguments {
 };
 
 const char* nextWord(const char* p) {
-  while (*p && !isBlankChar(*p)) ++p;
-  while (isBlankChar(*p)) ++p;
+  while (*p && !isBlank(*p)) ++p;
+  while (isBlank(*p)) ++p;
   return p;
 }
 
 int keywordIndex(const char* word) {
   for (std::size_t k = 0; k < GoKeywords.size(); ++k) {
     const std::size_t n = std::strlen(GoKeywords[k]);
-    if (std::strncmp(word, GoKeywords[k], n) == 0 && (word[n] == 0 || isBlankChar(word[n])))
+    if (std::strncmp(word, GoKeywords[k], n) == 0 && (word[n] == 0 || isBlank(word[n])))
       return static_cast<int>(k);
   }
   return -1;
@@ -42,7 +40,7 @@ int keywordIndex(const char* word) {
 GoArguments parseGo(const char* args) {
   GoArguments g;
   const char* p = args;
-  while (isBlankChar(*p)) ++p;
+  p = skipBlanks(p);
   while (*p) {
     const int k = keywordIndex(p);
     p = nextWord(p);
@@ -69,7 +67,7 @@ void readSearchMoves(Engine& e, const char* p) {
   std::array<char, 8> word{};
   while (*p && keywordIndex(p) < 0 && s.searchMoveCount < MAX_ROOT_MOVES) {
     std::size_t n = 0;
-    for (const char* q = p; *q && !isBlankChar(*q) && n + 1 < word.size(); ++q) word[n++] = *q;
+    for (const char* q = p; *q && !isBlank(*q) && n + 1 < word.size(); ++q) word[n++] = *q;
     word[n] = 0;
     p = nextWord(p);
     const Move m = textToMove(scratch, word.data());

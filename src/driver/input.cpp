@@ -6,7 +6,7 @@
 #include <cstring>
 #include <thread>
 
-#include "diag/diag.h"
+#include "base/text.h"
 #include "driver/driver.h"
 
 namespace {

@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 
+#include "base/random.h"
+
 // Inlining that the speed of a hot function depends on, where the compiler
 // has a word for it.
 #if defined(__GNUC__) || defined(__clang__)
@@ -370,12 +372,6 @@ inline constexpr std::array<std::array<std::int32_t, 128>, 2> RelativeRank = [] 
 
 // Zobrist keys: fixed pseudo-random values computed by the compiler.
 namespace zobrist_detail {
-constexpr std::uint64_t splitmix(std::uint64_t& state) {
-  std::uint64_t z = (state += 0x9E3779B97F4A7C15ULL);
-  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-  z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-  return z ^ (z >> 31);
-}
 struct Keys {
   std::array<std::array<std::uint64_t, 128>, 15> piece{};
   std::array<std::uint64_t, 16> castle{};
@@ -385,9 +381,9 @@ constexpr Keys makeKeys() {
   Keys k{};
   std::uint64_t state = 0x7A524E4943ULL;  // fixed seed
   for (auto& row : k.piece)
-    for (auto& v : row) v = splitmix(state);
-  for (auto& v : k.castle) v = splitmix(state);
-  k.side = splitmix(state);
+    for (auto& v : row) v = nextRandom(state);
+  for (auto& v : k.castle) v = nextRandom(state);
+  k.side = nextRandom(state);
   return k;
 }
 inline constexpr Keys AllKeys = makeKeys();

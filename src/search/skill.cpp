@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 
+#include "base/random.h"
 #include "search/search.h"
 
 namespace {
@@ -45,17 +46,6 @@ constexpr double QUICK_THINK_MS = 800;
 constexpr double SLOWEST_THINK_MS = 3000;
 
 double between(double low, double high, double f) { return low + (high - low) * f; }
-
-// splitmix64: small, fast, and well spread from any seed.
-std::uint64_t nextRandom(std::uint64_t& state) {
-  std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
-  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-  return z ^ (z >> 31);
-}
-
-// Uniform in [0, 1).
-double unitRandom(std::uint64_t& state) { return static_cast<double>(nextRandom(state) >> 11) * 0x1.0p-53; }
 
 }  // namespace
 

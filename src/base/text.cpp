@@ -1,8 +1,8 @@
 // Words and numbers of input lines.
+#include "base/text.h"
+
 #include <cctype>
 #include <cstdlib>
-
-#include "diag/diag.h"
 
 namespace {
 int lower(char c) { return std::tolower(static_cast<unsigned char>(c)); }
