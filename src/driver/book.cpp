@@ -75,11 +75,7 @@ Move legalBookMove(Position& pos, std::uint16_t code) {
                         " nbrq"[promotion],
                         0};
   const Move m = textToMove(pos, text);
-  if (m == 0) return 0;
-  makeMove(pos, m);
-  const bool legal = !kingInCheck(pos, pos.xside);
-  unmakeMove(pos, m);
-  return legal ? m : 0;
+  return m != 0 && isLegalMove(pos, m) ? m : 0;
 }
 
 void addMove(BookMoves& out, Move m, std::uint32_t weight) {

@@ -71,11 +71,7 @@ void readSearchMoves(Engine& e, const char* p) {
     word[n] = 0;
     p = nextWord(p);
     const Move m = textToMove(scratch, word.data());
-    if (m == 0) continue;
-    makeMove(scratch, m);
-    const bool legal = !kingInCheck(scratch, scratch.xside);
-    unmakeMove(scratch, m);
-    if (legal) s.searchMoves[s.searchMoveCount++] = m;
+    if (m != 0 && isLegalMove(scratch, m)) s.searchMoves[s.searchMoveCount++] = m;
   }
 }
 
@@ -86,16 +82,7 @@ Move ponderMove(Position& pos, const SearchThread& s, Move best) {
   const Move reply = s.shownLine[1];
   pos.searchPly = 0;
   makeMove(pos, best);
-  bool legal = false;
-  MoveList list;
-  const MoveEntry* end = generateMoves(pos, list.data());
-  for (const MoveEntry* e = list.data(); e != end; ++e) {
-    if (e->move != reply) continue;
-    makeMove(pos, reply);
-    legal = !kingInCheck(pos, pos.xside);
-    unmakeMove(pos, reply);
-    break;
-  }
+  const bool legal = isGeneratedMove(pos, reply) && isLegalMove(pos, reply);
   unmakeMove(pos, best);
   return legal ? reply : 0;
 }

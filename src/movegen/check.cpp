@@ -1,5 +1,5 @@
-// Check prediction before a move, and the legality shortcuts: tests that look
-// at one line instead of every attacker.
+// Legality of a move, check prediction before a move, and the legality
+// shortcuts: tests that look at one line instead of every attacker.
 #include "movegen/movegen.h"
 
 namespace {
@@ -12,6 +12,27 @@ inline int firstOccupied(const Board& board, int from, int step, int vacated) {
 }
 
 }  // namespace
+
+bool makeLegalMove(Position& pos, Move m) {
+  makeMove(pos, m);
+  if (!kingInCheck(pos, pos.xside)) return true;
+  unmakeMove(pos, m);
+  return false;
+}
+
+bool isLegalMove(Position& pos, Move m) {
+  if (!makeLegalMove(pos, m)) return false;
+  unmakeMove(pos, m);
+  return true;
+}
+
+bool isGeneratedMove(const Position& pos, Move m) {
+  MoveList list;
+  const MoveEntry* end = generateMoves(pos, list.data());
+  for (const MoveEntry* e = list.data(); e != end; ++e)
+    if (e->move == m) return true;
+  return false;
+}
 
 bool givesCheck(const Position& pos, Move m) {
   const int side = pos.side;

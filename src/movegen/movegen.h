@@ -77,6 +77,18 @@ MoveEntry* generateEvasions(const Position& pos, const AttackWord* enemyAttacks,
                             MoveEntry* out);
 MoveEntry* generateEvasions(const Position& pos, MoveEntry* out);
 
+// Legality of a generated move: it must not leave the mover's own king
+// attacked. Make and unmake may reorder the piece lists, and with them the
+// order of later generated moves; where that matters, play on a copy.
+// Plays the move when it is legal: true with the move made, else false with
+// the position as it was.
+bool makeLegalMove(Position& pos, Move m);
+// The same test, the move taken back at once.
+bool isLegalMove(Position& pos, Move m);
+// True when generateMoves gives m in the position (a move from elsewhere,
+// such as the table's, may name no move here).
+bool isGeneratedMove(const Position& pos, Move m);
+
 // Before the move: true when it will give check, directly or by uncovering
 // a line (the rook of a castling move is not looked at).
 bool givesCheck(const Position& pos, Move m);

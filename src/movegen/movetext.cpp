@@ -39,10 +39,5 @@ Move playGameMove(Position& pos, const char* text) {
   if (pos.gamePly + 1 >= MAX_GAME_PLY || pos.searchPly >= MAX_CONSOLE_PLY) return 0;
   const Move m = textToMove(pos, text);
   if (m == 0) return 0;
-  makeMove(pos, m);
-  if (kingInCheck(pos, pos.xside)) {  // would leave a king that can be captured
-    unmakeMove(pos, m);
-    return 0;
-  }
-  return m;
+  return makeLegalMove(pos, m) ? m : 0;
 }

@@ -12,17 +12,7 @@ Move legalTableMove(Position& pos, const HashTable& table) {
   HashData e;
   if (!readHash(table, pos.key, e)) return 0;
   const Move m = e.move;
-  if (m == 0) return 0;
-  MoveList list;
-  const MoveEntry* end = generateMoves(pos, list.data());
-  for (const MoveEntry* x = list.data(); x != end; ++x) {
-    if (x->move != m) continue;
-    makeMove(pos, m);
-    const bool legal = !kingInCheck(pos, pos.xside);
-    unmakeMove(pos, m);
-    return legal ? m : 0;
-  }
-  return 0;
+  return m != 0 && isGeneratedMove(pos, m) && isLegalMove(pos, m) ? m : 0;
 }
 
 namespace {
@@ -148,11 +138,7 @@ int rootSearch(Position& pos, SearchThread& s, int depth, int alpha, int beta) {
   // Every legal move, the first with the full window.
   int best = -MATE_SCORE;
   while (const Move m = pickMove(s, 0, picker)) {
-    makeMove(pos, m);
-    if (kingInCheck(pos, pos.xside)) {
-      unmakeMove(pos, m);
-      continue;
-    }
+    if (!makeLegalMove(pos, m)) continue;
     ++s.rootMoveCount;
     reportCurrentMove(s, m);
     // A checking root move is searched a full ply deeper.
