@@ -38,7 +38,7 @@ std::uint64_t legalWalk(Position& pos, int depth, bool checkConsistency) {
   for (const Move m : generatedMoves(pos, generateMoves)) {
     makeMove(pos, m);
     if (checkConsistency && !positionIsConsistent(pos)) {
-      ADD_FAILURE() << "inconsistent after " << moveToText(m).text;
+      ADD_FAILURE() << "inconsistent after " << coordinateText(m).text;
     }
     if (!kingInCheck(pos, pos.xside)) total += legalWalk(pos, depth - 1, checkConsistency);
     unmakeMove(pos, m);
@@ -68,7 +68,7 @@ std::vector<Move> generatedMoves(const Position& pos, Generator gen) {
 
 std::vector<std::string> moveTexts(const std::vector<Move>& moves) {
   std::vector<std::string> out;
-  for (const Move m : moves) out.emplace_back(moveToText(m).text);
+  for (const Move m : moves) out.emplace_back(coordinateText(m).text);
   return out;
 }
 

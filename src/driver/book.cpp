@@ -63,7 +63,7 @@ Move legalBookMove(Position& pos, std::uint16_t code) {
   const int origin = bitSquare((code >> 6) & 63);
   int target = bitSquare(code & 63);
   // Chess960 reads castling as the king taking its rook, as the book has it.
-  if (!pos.chess960 && pos.board[origin] == pieceCode(pos.side, KING) && fileOf(origin) == 4 &&
+  if (!pos.chess960Mode && pos.board[origin] == pieceCode(pos.side, KING) && fileOf(origin) == 4 &&
       rankOf(target) == rankOf(origin)) {
     if (fileOf(target) == 7) target = origin + 2;
     if (fileOf(target) == 0) target = origin - 2;

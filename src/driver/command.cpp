@@ -151,8 +151,8 @@ void setOption(Engine& e, const char* text) {
   // Chess960 castling fields and notation, from the next set-up on.
   if (optionNamed(p, "uci_chess960")) {
     if (const char* v = optionValueWord(p + 12)) {
-      if (optionNamed(v, "true")) e.pos.chess960 = true;
-      if (optionNamed(v, "false")) e.pos.chess960 = false;
+      if (optionNamed(v, "true")) e.pos.chess960Mode = true;
+      if (optionNamed(v, "false")) e.pos.chess960Mode = false;
     }
     return;
   }

@@ -62,10 +62,10 @@ void writeProgress(void* context, const SearchProgress& p) {
 }
 
 // Only in UCI mode.
-void writeCurrentMove(void* context, Move move, int number) {
+void writeCurrentMove(void* context, const Position& pos, Move move, int number) {
   const SearchState& s = *static_cast<const SearchState*>(context);
   if (!s.uciMode) return;
-  std::printf("info currmove %s currmovenumber %d\n", moveToText(move).text, number);
+  std::printf("info currmove %s currmovenumber %d\n", moveToText(pos, move).text, number);
 }
 
 }  // namespace

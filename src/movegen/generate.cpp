@@ -105,7 +105,7 @@ MoveEntry* generateMoves(const Position& pos, MoveEntry* out) {
   const int king = kingSquare(pos, side);
   for (int i = 0; i < 8; ++i) addStep(board, out, king, king + KingDirections[i], opponent);
   if (pos.castleRights & ((CASTLE_WK | CASTLE_WQ) << (2 * side))) {
-    if (pos.castle960)
+    if (pos.nonStandardCastling)
       addCastling960(pos, out);
     else if (side == WHITE)
       addCastling<WHITE>(pos, out);

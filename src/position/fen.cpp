@@ -117,7 +117,7 @@ bool readChess960Castling(Position& pos, const char*& p) {
 // rook of a right read in the standard form stands in its corner.
 void setCastleRoutes(Position& pos) {
   pos.castleKeep.fill(15);
-  pos.castle960 = false;
+  pos.nonStandardCastling = false;
   for (int index = 0; index < 4; ++index) {
     const int right = 1 << index;
     if (!(pos.castleRights & right)) continue;
@@ -126,12 +126,12 @@ void setCastleRoutes(Position& pos) {
     const int back = colour == WHITE ? 0 : 0x70;
     const int king = kingSquare(pos, colour);
     CastleRoute& r = pos.castle[index];
-    if (!pos.chess960) r.rookFrom = static_cast<std::int8_t>(back + (kingSide ? 7 : 0));
+    if (!pos.chess960Mode) r.rookFrom = static_cast<std::int8_t>(back + (kingSide ? 7 : 0));
     r.kingTo = static_cast<std::int8_t>(back + (kingSide ? 6 : 2));
     r.rookTo = static_cast<std::int8_t>(back + (kingSide ? 5 : 3));
     const bool standard = king == back + 4 && r.rookFrom == back + (kingSide ? 7 : 0);
     r.target = standard ? r.kingTo : r.rookFrom;
-    pos.castle960 = pos.castle960 || !standard;
+    pos.nonStandardCastling = pos.nonStandardCastling || !standard;
     pos.castleKeep[king] &= static_cast<std::uint8_t>(~((CASTLE_WK | CASTLE_WQ) << (2 * colour)));
     pos.castleKeep[r.rookFrom] &= static_cast<std::uint8_t>(~right);
   }
@@ -158,12 +158,12 @@ struct SetupState {
   std::array<std::uint64_t, 2> pawns;
   std::array<CastleRoute, 4> castle;
   std::array<std::uint8_t, 128> castleKeep;
-  bool castle960;
+  bool nonStandardCastling;
   std::int32_t castleRights, side, xside, epSquare, fifty, gamePly, material;
 };
 
 SetupState saveSetupState(const Position& p) {
-  return {p.board,        p.lists, p.key,   p.pawns,    p.castle, p.castleKeep, p.castle960,
+  return {p.board,        p.lists, p.key,   p.pawns,    p.castle, p.castleKeep, p.nonStandardCastling,
           p.castleRights, p.side,  p.xside, p.epSquare, p.fifty,  p.gamePly,    p.material};
 }
 
@@ -174,7 +174,7 @@ void restoreSetupState(Position& p, const SetupState& s) {
   p.pawns = s.pawns;
   p.castle = s.castle;
   p.castleKeep = s.castleKeep;
-  p.castle960 = s.castle960;
+  p.nonStandardCastling = s.nonStandardCastling;
   p.castleRights = s.castleRights;
   p.side = s.side;
   p.xside = s.xside;
@@ -195,7 +195,7 @@ void resetPosition(Position& pos) {
   pos.castleRights = 0;
   pos.castle = {};
   pos.castleKeep.fill(15);
-  pos.castle960 = false;
+  pos.nonStandardCastling = false;
   pos.side = WHITE;
   pos.xside = BLACK;
   pos.epSquare = EP_NONE;
@@ -247,8 +247,8 @@ bool setupFen(Position& pos, const char* text) {
     pos.castleRights = 0;
     ++p;
     if (*p) ++p;
-    if (pos.chess960) ok = readChess960Castling(pos, p);
-    for (int i = 0; i < 4 && !pos.chess960 && *p && *p != ' '; ++i, ++p) {
+    if (pos.chess960Mode) ok = readChess960Castling(pos, p);
+    for (int i = 0; i < 4 && !pos.chess960Mode && *p && *p != ' '; ++i, ++p) {
       switch (*p) {
         case '-': pos.castleRights = 0; break;
         case 'K': pos.castleRights |= CASTLE_WK; break;
@@ -268,7 +268,7 @@ bool setupFen(Position& pos, const char* text) {
     restoreSetupState(pos, saved);
     return false;
   }
-  if (!pos.chess960) dropImpossibleRights(pos);
+  if (!pos.chess960Mode) dropImpossibleRights(pos);
   setCastleRoutes(pos);
   pos.key = computeKey(pos);
   pos.pawns = computePawns(pos);

@@ -1,7 +1,7 @@
 // The coordinate text of a move.
 #include "position/position.h"
 
-MoveText moveToText(Move m) {
+MoveText coordinateText(Move m) {
   const int o = moveOrigin(m);
   const int t = moveTarget(m);
   MoveText out{};
@@ -23,10 +23,10 @@ int castleTextTarget(const Position& pos, Move m) {
   const int o = moveOrigin(m);
   const int colour = rankOf(o) == 0 ? WHITE : BLACK;
   const CastleRoute& r = pos.castle[castleRightIndex(colour, o, moveTarget(m))];
-  return pos.chess960 ? r.rookFrom : r.kingTo;
+  return pos.chess960Mode ? r.rookFrom : r.kingTo;
 }
 
 MoveText moveToText(const Position& pos, Move m) {
-  if (!(m & MOVE_CASTLE)) return moveToText(m);
-  return moveToText(makeMoveValue(moveOrigin(m), castleTextTarget(pos, m), 0));
+  if (!(m & MOVE_CASTLE)) return coordinateText(m);
+  return coordinateText(makeMoveValue(moveOrigin(m), castleTextTarget(pos, m), 0));
 }

@@ -234,13 +234,15 @@ struct Position {
   // when it leaves or lands on it (king and rook homes clear theirs).
   std::array<CastleRoute, 4> castle;
   std::array<std::uint8_t, 128> castleKeep;
-  // Some right starts off the standard squares: castling takes the general path.
-  bool castle960 = false;
-  // UCI_Chess960: castling fields in Chess960 form (KQkq for the outermost
-  // rook, or rook files) and castling written as king takes own rook. A
-  // setting of the engine kept here, since set-up and move text both read
-  // it; set-up leaves it alone.
-  bool chess960 = false;
+  // A fact of the position, fixed at set-up: some castling right's king or
+  // rook starts off the standard squares, so move generation and the
+  // legality test take the general castling path.
+  bool nonStandardCastling = false;
+  // The UCI_Chess960 setting, a mode of the engine rather than of the
+  // position: castling fields read in Chess960 form (KQkq for the outermost
+  // rook, or rook files) and castling written as king takes own rook. Kept
+  // here, since set-up and move text both read it; set-up leaves it alone.
+  bool chess960Mode = false;
   // Moves made since the current root (a search's, or the console's base):
   // the undo record the next move fills. Set-up leaves it alone; the
   // console can take back a move only while its record is still below it.
@@ -433,10 +435,14 @@ bool kingInCheck(const Position& pos, int colour);
 struct MoveText {
   char text[6];
 };
-MoveText moveToText(Move m);
-// The same in the position's notation: castling as the king's move to its
-// target, or with chess960 as the king taking its own rook.
+// The text of a move in the position's notation, as the engine prints every
+// move: castling as the king's move to its target, or in chess960Mode as the
+// king taking its own rook. pos is where the move is played, or any position
+// of a line played from it (the castling squares stay those of the set-up).
 MoveText moveToText(const Position& pos, Move m);
+// The squares and promotion letter alone, castling as the move's own target
+// square, whatever the notation: for test and check messages.
+MoveText coordinateText(Move m);
 // The square a castling move's text names (the position's own castling
 // moves and those of lines played from it).
 int castleTextTarget(const Position& pos, Move m);

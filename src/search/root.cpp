@@ -84,13 +84,14 @@ MoveEntry* restrictRoot(SearchThread& s) {
 constexpr std::uint32_t CURRENT_MOVE_AFTER_MS = 1000;
 constexpr std::uint32_t CURRENT_MOVE_EVERY_MS = 250;
 
-void reportCurrentMove(SearchThread& s, Move m) {
+// pos: the position after m, which writes castling as the root does.
+void reportCurrentMove(const Position& pos, SearchThread& s, Move m) {
   SearchState& shared = s.shared;
   if (s.id != 0 || shared.abandoned || shared.report.currentMove == nullptr) return;
   const std::uint32_t elapsed = elapsedMs(shared);
   if (elapsed < CURRENT_MOVE_AFTER_MS || elapsed - shared.lastCurrentMove < CURRENT_MOVE_EVERY_MS) return;
   shared.lastCurrentMove = elapsed;
-  shared.report.currentMove(shared.report.context, m, s.rootMoveCount);
+  shared.report.currentMove(shared.report.context, pos, m, s.rootMoveCount);
 }
 
 }  // namespace
@@ -140,7 +141,7 @@ int rootSearch(Position& pos, SearchThread& s, int depth, int alpha, int beta) {
   while (const Move m = pickMove(s, 0, picker)) {
     if (!makeLegalMove(pos, m)) continue;
     ++s.rootMoveCount;
-    reportCurrentMove(s, m);
+    reportCurrentMove(pos, s, m);
     // A checking root move is searched a full ply deeper.
     const int d = depth - ONE_PLY + (kingInCheck(pos, pos.side) ? ONE_PLY : 0);
     int score;

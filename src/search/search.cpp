@@ -48,7 +48,7 @@ inline bool pushesToSixthOrSeventh(const Position& pos, Move m) {
 // the generator tested, unless the rook uncovers the target.
 inline bool leavesKingAttacked(const Position& pos, Move m, const AttackWord* enemyAttacks) {
   if (moveOrigin(m) == kingSquare(pos, pos.side)) {
-    if ((m & MOVE_CASTLE) && pos.castle960) return castleLeavesKingAttacked(pos, m);
+    if ((m & MOVE_CASTLE) && pos.nonStandardCastling) return castleLeavesKingAttacked(pos, m);
     return enemyAttacks[moveTarget(m)] != 0;
   }
   return movesPinnedPiece(pos, m);

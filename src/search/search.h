@@ -201,8 +201,9 @@ struct SearchReport {
   void (*line)(void* context, const SearchLine& line) = nullptr;
   void (*statistics)(void* context, const SearchStatistics& stats) = nullptr;
   void (*progress)(void* context, const SearchProgress& progress) = nullptr;
-  // The root move now searched and its number (from 1), in a long search.
-  void (*currentMove)(void* context, Move move, int number) = nullptr;
+  // The root move now searched and its number (from 1), in a long search;
+  // pos is the search's position, for the castling notation.
+  void (*currentMove)(void* context, const Position& pos, Move move, int number) = nullptr;
 };
 
 constexpr int MAX_ROOT_MOVES = 256;  // more than any position has legal moves

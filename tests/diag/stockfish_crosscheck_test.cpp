@@ -131,7 +131,7 @@ TEST(StockfishCrossCheck, PerftTotalsOfRandomPositions) {
       ++mismatches;
       loadFen(fens[i].c_str());
       std::ostringstream ourMoves;
-      for (Move m : legalMoves(pos)) ourMoves << moveToText(m).text << ' ';
+      for (Move m : legalMoves(pos)) ourMoves << coordinateText(m).text << ' ';
       std::ostringstream theirMoves;
       for (const auto& [move, n] : ref.divide[i * kDepth]) theirMoves << move << ' ';
       ADD_FAILURE() << fens[i] << " depth " << d << ": ours " << ours << ", reference " << sum

@@ -180,9 +180,9 @@ TEST(Book, MoveDecodingAndWeightedPick) {
             (std::vector<std::string>{"a8b8:6", "e8c8:4", "e8g8:5"}));
   // In Chess960 mode the book's own castling form is the move's text.
   Position& chess960 = loadFen("r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1");
-  chess960.chess960 = true;
+  chess960.chess960Mode = true;
   EXPECT_EQ(bookMoveTexts(book, chess960), (std::vector<std::string>{"a8b8:6", "e8a8:4", "e8h8:5"}));
-  chess960.chess960 = false;
+  chess960.chess960Mode = false;
 
   // The picks follow the weights 3 : 2 : 1, and a seed repeats them.
   BookMoves moves;
@@ -199,7 +199,7 @@ TEST(Book, MoveDecodingAndWeightedPick) {
   for (int k = 0; k < moves.count; ++k)
     EXPECT_NEAR(counts[k], kPicks * static_cast<double>(moves.moves[k].weight) / moves.totalWeight,
                 kPicks * 0.03)
-        << moveToText(moves.moves[k].move).text;
+        << coordinateText(moves.moves[k].move).text;
   seedBook(book, 12345);
   std::vector<int> again;
   for (int i = 0; i < 100; ++i) again.push_back(pickBookMove(book, moves));

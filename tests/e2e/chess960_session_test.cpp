@@ -1,5 +1,5 @@
-// Chess960 through the pipe: the option, castling answered as king takes
-// rook, and a standard game searched alike with the option on or off.
+// Chess960 through the pipe: the option, castling answered and shown as king
+// takes rook, and a standard game searched alike with the option on or off.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -28,6 +28,22 @@ TEST(Chess960Session, CastlingMateAnsweredAsKingTakesRook) {
       runEngineProcess("uci\nsetoption name UCI_Chess960 value false\n" + fen + "go depth 3\nquit\n");
   EXPECT_EQ(off.output.find("b1a1"), std::string::npos) << off.output;
   EXPECT_EQ(off.output.find("score mate 1 "), std::string::npos) << off.output;
+}
+
+TEST(Chess960Session, RootMoveInHandWrittenAsTheAnswer) {
+  // The root move shown past a second of search is the castling the
+  // answer names, king takes rook.
+  const EngineRun run = runEngineSession(
+      {{"", 0,
+        "uci\nsetoption name UCI_Chess960 value true\n"
+        "position startpos moves e2e4 e7e5 g1f3 b8c6 f1c4 f8c5\ngo infinite searchmoves e1h1\n"},
+       {"info currmove ", 0, "stop\n"},
+       {"bestmove", 0, "quit\n"}},
+      {}, 30);
+  const std::string out = afterBanner(run.output);
+  EXPECT_NE(out.find("info currmove e1h1 currmovenumber 1\n"), std::string::npos) << out;
+  EXPECT_EQ(out.find("e1g1"), std::string::npos) << out;
+  EXPECT_NE(out.find("\nbestmove e1h1 "), std::string::npos) << out;
 }
 
 TEST(Chess960Session, StandardGameSearchesTheSameTree) {

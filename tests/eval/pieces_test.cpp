@@ -134,7 +134,7 @@ TEST(AttackMaps, DeeperPlyLeavesShallowerMapsAlone) {
     evaluate(pos, ev);
     EXPECT_EQ(ev.currentAttackMap[WHITE], ev.attackMaps[1][WHITE].data() + 64);
     unmakeMove(pos, m);
-    EXPECT_TRUE(ev.attackMaps[0] == before) << moveToText(m).text;
+    EXPECT_TRUE(ev.attackMaps[0] == before) << coordinateText(m).text;
   }
 }
 

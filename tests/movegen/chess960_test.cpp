@@ -14,8 +14,8 @@ namespace {
 
 // The test engine's position in Chess960 mode for one test, whatever its end.
 struct Chess960Mode {
-  Chess960Mode() { testEngine().pos.chess960 = true; }
-  ~Chess960Mode() { testEngine().pos.chess960 = false; }
+  Chess960Mode() { testEngine().pos.chess960Mode = true; }
+  ~Chess960Mode() { testEngine().pos.chess960Mode = false; }
 };
 
 struct PerftLine {
@@ -102,7 +102,7 @@ TEST(Chess960, CastlingFields) {
       continue;
     }
     EXPECT_EQ(pos.castleRights, c.rights) << c.fen;
-    EXPECT_EQ(pos.castle960, c.general) << c.fen;
+    EXPECT_EQ(pos.nonStandardCastling, c.general) << c.fen;
     std::string rooks;
     for (int i = 0; i < 4; ++i)
       if (pos.castleRights & (1 << i)) rooks += squareName(pos.castle[i].rookFrom);
@@ -110,7 +110,7 @@ TEST(Chess960, CastlingFields) {
     EXPECT_EQ(pos.key, computeKey(pos)) << c.fen;
   }
   // Without Chess960 the field is read as always: file letters mean nothing.
-  testEngine().pos.chess960 = false;
+  testEngine().pos.chess960Mode = false;
   EXPECT_EQ(loadFen("4k3/8/8/8/8/8/8/R3K2R w HAx - 0 1").castleRights, 0);
 }
 
@@ -143,7 +143,7 @@ TEST(Chess960, CastlingText) {
   const Chess960Mode mode;
   for (const Case& c : cases) {
     Position& pos = testEngine().pos;
-    pos.chess960 = c.chess960;
+    pos.chess960Mode = c.chess960;
     loadFen(c.fen);
     std::string texts;
     std::vector<Move> castlings;
@@ -174,10 +174,10 @@ TEST(Chess960, CastlingText) {
     }
   }
   // The standard text names no castling in Chess960, the rook's square none without it.
-  testEngine().pos.chess960 = false;
+  testEngine().pos.chess960Mode = false;
   loadFen("r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1");
   EXPECT_EQ(textToMove(testEngine().pos, "e1h1"), 0u);
-  testEngine().pos.chess960 = true;
+  testEngine().pos.chess960Mode = true;
   loadFen("r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1");
   EXPECT_EQ(textToMove(testEngine().pos, "e1g1"), 0u);
 }

@@ -135,7 +135,7 @@ TEST(Evasions, LegalSubsetEqualsFullGenerator) {
       Texts out;
       for (const Move m : generatedMoves(pos, gen)) {
         makeMove(pos, m);
-        if (!kingInCheck(pos, pos.xside)) out.emplace_back(moveToText(m).text);
+        if (!kingInCheck(pos, pos.xside)) out.emplace_back(coordinateText(m).text);
         unmakeMove(pos, m);
       }
       std::sort(out.begin(), out.end());

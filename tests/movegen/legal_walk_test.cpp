@@ -52,7 +52,7 @@ TEST(LegalWalk, MakeUnmakeRestoresEverything) {
       EXPECT_EQ(pos.searchPly, 1);
       EXPECT_EQ(pos.gamePly, before.gamePly + 1);
       unmakeMove(pos, m);
-      const std::string text = moveToText(m).text;
+      const std::string text = coordinateText(m).text;
       // The lists may come back in another order, holding the same squares.
       EXPECT_TRUE(sameState(pos, before, true)) << c.fen << " " << text;
       EXPECT_TRUE(positionIsConsistent(pos)) << text;

@@ -22,15 +22,15 @@ void compareAll(Position& pos, int depth, int& compared) {
     const bool shortcut = !inCheck && !(m & MOVE_EN_PASSANT) && moveOrigin(m) != king;
     const bool pinned = shortcut && movesPinnedPiece(pos, m);
     if (shortcut) {
-      EXPECT_EQ(leavesPinLine(pins, king, m), pinned) << currentFen(pos) << " " << moveToText(m).text;
+      EXPECT_EQ(leavesPinLine(pins, king, m), pinned) << currentFen(pos) << " " << coordinateText(m).text;
     }
     makeMove(pos, m);
     const bool full = kingInCheck(pos, pos.xside);
-    EXPECT_EQ(moverLeftInCheck(pos, m, inCheck), full) << currentFen(pos) << " " << moveToText(m).text;
+    EXPECT_EQ(moverLeftInCheck(pos, m, inCheck), full) << currentFen(pos) << " " << coordinateText(m).text;
     EXPECT_EQ(moverLeftInCheck(pos, m, inCheck, enemyAttacks), full)
-        << currentFen(pos) << " " << moveToText(m).text;
+        << currentFen(pos) << " " << coordinateText(m).text;
     if (shortcut) {
-      EXPECT_EQ(pinned, full) << moveToText(m).text;
+      EXPECT_EQ(pinned, full) << coordinateText(m).text;
     }
     ++compared;
     if (!full && depth > 1) compareAll(pos, depth - 1, compared);

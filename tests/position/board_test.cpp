@@ -103,10 +103,10 @@ TEST(Tables, RelativeRankAndKeysDistinct) {
 TEST(MoveText, BothWays) {
   Position& pos = testEngine().pos;
   loadFen(START);
-  EXPECT_STREQ(moveToText(makeMoveValue(0x14, 0x34, MOVE_PAWN)).text, "e2e4");
-  EXPECT_STREQ(moveToText(makeMoveValue(SQ_E1, SQ_G1, MOVE_CASTLE)).text, "e1g1");
-  EXPECT_STREQ(moveToText(0).text, "a1a1");
-  EXPECT_STREQ(moveToText(makeMoveValue(0x60, 0x71, MOVE_PAWN | MOVE_CAPTURE | MOVE_PROMO_KNIGHT)).text,
+  EXPECT_STREQ(coordinateText(makeMoveValue(0x14, 0x34, MOVE_PAWN)).text, "e2e4");
+  EXPECT_STREQ(coordinateText(makeMoveValue(SQ_E1, SQ_G1, MOVE_CASTLE)).text, "e1g1");
+  EXPECT_STREQ(coordinateText(0).text, "a1a1");
+  EXPECT_STREQ(coordinateText(makeMoveValue(0x60, 0x71, MOVE_PAWN | MOVE_CAPTURE | MOVE_PROMO_KNIGHT)).text,
                "a7b8n");
 
   EXPECT_EQ(textToMove(pos, "e2e4"), makeMoveValue(0x14, 0x34, MOVE_PAWN));
@@ -117,7 +117,7 @@ TEST(MoveText, BothWays) {
 
   loadFen("4k3/4P3/8/8/8/8/8/R3K2R w KQ - 0 1");
   EXPECT_EQ(textToMove(pos, "e1g1"), makeMoveValue(SQ_E1, SQ_G1, MOVE_CASTLE));
-  EXPECT_STREQ(moveToText(textToMove(pos, "e1g1")).text, "e1g1");
+  EXPECT_STREQ(coordinateText(textToMove(pos, "e1g1")).text, "e1g1");
   loadFen("8/4P3/8/8/8/8/k7/4K3 w - - 0 1");
   const Move queen = makeMoveValue(0x64, 0x74, MOVE_PAWN | MOVE_PROMO_QUEEN);
   EXPECT_EQ(textToMove(pos, "e7e8q"), queen);

@@ -15,7 +15,7 @@ class SearchResultTest : public SearchTest {
   static std::string rootLine() {
     const SearchThread& ss = searchState();
     std::string s;
-    for (int i = 0; i < ss.rootLineLength; ++i) s += std::string(moveToText(ss.pvTable[0][i]).text) + " ";
+    for (int i = 0; i < ss.rootLineLength; ++i) s += std::string(coordinateText(ss.pvTable[0][i]).text) + " ";
     return s;
   }
 };
@@ -42,7 +42,7 @@ TEST_F(SearchResultTest, FindsMatesAndStalemates) {
     const std::string last = lastLine(out, "info depth");
     EXPECT_NE(last.find(std::string("score ") + c.finalScore), std::string::npos) << c.name << "\n" << out;
     if (c.firstMove) {
-      EXPECT_STREQ(moveToText(ss.pvTable[0][0]).text, c.firstMove) << c.name;
+      EXPECT_STREQ(coordinateText(ss.pvTable[0][0]).text, c.firstMove) << c.name;
     }
   }
 }
@@ -55,7 +55,7 @@ TEST_F(SearchResultTest, RepetitionScoresZero) {
   ASSERT_EQ(pos.gamePly, 4);
   const std::string out = runSearch(6);
   EXPECT_EQ(lastLine(out, "info depth").rfind("info depth 3 score cp 0 ", 0), 0u) << out;
-  EXPECT_STREQ(moveToText(ss.pvTable[0][0]).text, "b1a1");
+  EXPECT_STREQ(coordinateText(ss.pvTable[0][0]).text, "b1a1");
 }
 
 TEST_F(SearchResultTest, SingleLegalMoveStopsAfterThirdIteration) {
