@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "position/position.h"
-#include "search/search.h"
+#include "search/state.h"
 
 // Runs the console command word with the rest of its line; any other word
 // plays the line as a move.

@@ -6,7 +6,7 @@
 #include "diag/diag.h"
 #include "movegen/movegen.h"
 #include "position/position.h"
-#include "search/search.h"
+#include "search/state.h"
 
 std::uint64_t perft(Position& pos, int depth, MoveEntry* list) {
   if (depth == 0) return 0;

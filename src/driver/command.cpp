@@ -9,7 +9,10 @@
 #include "eval/eval.h"
 #include "movegen/movegen.h"
 #include "position/position.h"
-#include "search/search.h"
+#include "search/ordering.h"
+#include "search/skill.h"
+#include "search/state.h"
+#include "search/table.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <mutex>
 
 #include "position/position.h"
-#include "search/search.h"
+#include "search/state.h"
 
 constexpr const char* ENGINE_NAME = "Tarnic";
 constexpr const char* ENGINE_VERSION = "0.4";

@@ -7,6 +7,8 @@
 #include "movegen/movegen.h"
 #include "position/position.h"
 #include "search/search.h"
+#include "search/skill.h"
+#include "search/table.h"
 #include "search/tuning.h"
 
 namespace {
@@ -122,7 +124,7 @@ void restoreSearch(SearchState& s, const SkillSearch& saved) {
 void playSkillLine(Position& pos, SearchThread& t) {
   if (t.rootLineCount < 2) return;
   const int k = chooseSkillLine(t.shared.skill, t.rootLines.data(), t.rootLineCount);
-  const SearchThread::RootLine& line = t.rootLines[k];
+  const RootLine& line = t.rootLines[k];
   t.pvTable[0] = line.moves;
   t.rootLineLength = line.length;
   t.shownLine = line.moves;

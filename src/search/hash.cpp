@@ -5,7 +5,8 @@
 #include <thread>
 #include <vector>
 
-#include "search/search.h"
+#include "movegen/movegen.h"
+#include "search/table.h"
 
 // calloc: the tests' tables, zeroed.
 void* allocateHeapBlock(std::size_t bytes) { return std::calloc(bytes, 1); }
@@ -131,4 +132,11 @@ int hashFull(const HashTable& table) {
     if (d.bound != 0 && d.generation == table.hashGeneration) ++used;
   }
   return n == 0 ? 0 : used * 1000 / n;
+}
+
+Move legalTableMove(Position& pos, const HashTable& table) {
+  HashData e;
+  if (!readHash(table, pos.key, e)) return 0;
+  const Move m = e.move;
+  return m != 0 && isGeneratedMove(pos, m) && isLegalMove(pos, m) ? m : 0;
 }

@@ -1,5 +1,7 @@
 // Move ordering: scoring schemes, selection, killers, history and the
 // principal-variation table.
+#include "search/ordering.h"
+
 #include "eval/eval.h"
 #include "movegen/movegen.h"
 #include "search/search.h"

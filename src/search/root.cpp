@@ -4,16 +4,9 @@
 
 #include "eval/eval.h"
 #include "movegen/movegen.h"
+#include "search/ordering.h"
 #include "search/search.h"
 #include "search/tuning.h"
-
-// The table's move for the position, when it is legal there (0 otherwise).
-Move legalTableMove(Position& pos, const HashTable& table) {
-  HashData e;
-  if (!readHash(table, pos.key, e)) return 0;
-  const Move m = e.move;
-  return m != 0 && isGeneratedMove(pos, m) && isLegalMove(pos, m) ? m : 0;
-}
 
 namespace {
 
@@ -181,7 +174,7 @@ bool mateFound(SearchState& s, int score) {
 
 // Puts a found line into row 0 of the line table, where the printer and
 // the answer read it.
-void useLine(SearchThread& s, const SearchThread::RootLine& line) {
+void useLine(SearchThread& s, const RootLine& line) {
   s.pvTable[0] = line.moves;
   s.rootLineLength = line.length;
 }
@@ -196,13 +189,13 @@ int deepenLines(Position& pos, SearchThread& s) {
     s.iterationDepth = i;
     s.excludedCount = 0;
     int found = 0;
-    std::array<SearchThread::RootLine, MAX_ROOT_MOVES>& lines = s.rootLines;
+    std::array<RootLine, MAX_ROOT_MOVES>& lines = s.rootLines;
     // The new lines go after the completed ones until the iteration ends.
     const int base = s.rootLineCount;
     while (found < shared.multiPv && base + found < MAX_ROOT_MOVES) {
       const int score = rootSearch(pos, s, i * ONE_PLY, -MATE_SCORE, MATE_SCORE);
       if (stopped(shared) || s.rootMoveCount == 0 || s.pvLength[0] == 0) break;
-      SearchThread::RootLine& line = lines[base + found];
+      RootLine& line = lines[base + found];
       line.score = score;
       line.length = s.rootLineLength;
       line.moves = s.pvTable[0];

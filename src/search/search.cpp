@@ -5,6 +5,7 @@
 
 #include "eval/eval.h"
 #include "movegen/movegen.h"
+#include "search/ordering.h"
 #include "search/tuning.h"
 
 namespace {

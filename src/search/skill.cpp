@@ -1,10 +1,13 @@
 // Strength levels: how far a level looks, and which of the best few root
 // lines it plays.
+#include "search/skill.h"
+
 #include <array>
 #include <cmath>
 
 #include "base/random.h"
-#include "search/search.h"
+#include "search/state.h"
+#include "search/table.h"
 
 namespace {
 
@@ -73,7 +76,7 @@ SkillLimits skillLimits(int elo) {
 
 void seedSkill(Skill& skill, std::uint64_t seed) { skill.random = seed; }
 
-int chooseSkillLine(Skill& skill, const SearchThread::RootLine* lines, int count) {
+int chooseSkillLine(Skill& skill, const RootLine* lines, int count) {
   if (count < 2) return 0;
   const SkillLimits l = skillLimits(skill.elo);
   const int best = lines[0].score;

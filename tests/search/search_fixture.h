@@ -10,6 +10,7 @@
 #include "eval/eval.h"
 #include "movegen/movegen.h"
 #include "position/position.h"
+#include "search/ordering.h"
 #include "search/search.h"
 #include "test_util.h"
 

@@ -1,15 +1,18 @@
 // The strength levels' limits and their choice among root lines.
+#include "search/skill.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
 #include <vector>
 
-#include "search/search.h"
+#include "search/state.h"
+#include "search/table.h"
 
 namespace {
 
-std::vector<SearchThread::RootLine> linesScored(const std::vector<int>& scores) {
-  std::vector<SearchThread::RootLine> lines(scores.size());
+std::vector<RootLine> linesScored(const std::vector<int>& scores) {
+  std::vector<RootLine> lines(scores.size());
   for (std::size_t i = 0; i < scores.size(); ++i) lines[i].score = scores[i];
   return lines;
 }
@@ -19,7 +22,7 @@ std::vector<int> choices(int elo, const std::vector<int>& scores, int draws, std
   Skill skill;
   skill.elo = elo;
   seedSkill(skill, seed);
-  const std::vector<SearchThread::RootLine> lines = linesScored(scores);
+  const std::vector<RootLine> lines = linesScored(scores);
   std::vector<int> count(scores.size());
   for (int i = 0; i < draws; ++i)
     ++count.at(chooseSkillLine(skill, lines.data(), static_cast<int>(lines.size())));
@@ -81,7 +84,7 @@ TEST(Skill, ChoiceFavoursBetterLinesMoreAsTheLevelRises) {
   seedSkill(a, 42);
   seedSkill(b, 42);
   a.elo = b.elo = 600;
-  const std::vector<SearchThread::RootLine> lines = linesScored(scores);
+  const std::vector<RootLine> lines = linesScored(scores);
   int same = 0;
   for (int i = 0; i < 100; ++i)
     same += chooseSkillLine(a, lines.data(), 5) == chooseSkillLine(b, lines.data(), 5);
