@@ -16,14 +16,15 @@ import os
 import re
 import statistics
 import subprocess
+import sys
 import tempfile
 import time
 
-BENCH_FENS = {
-    1: "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
-    3: "r1b1kb1r/1pqppppp/p4n2/1Bp5/3nP3/2N2N2/PPPP1PPP/R1BQR1K1 w kq - 0 7",
-    10: "8/8/8/3K1P2/2p4p/k2p3P/3Br3/1R6 w - - 0 67",
-}
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from bench_positions import BENCH_FENS  # noqa: E402
+
+# The positions whose searches callgrind counts.
+CALLGRIND_POSITIONS = (1, 3, 10)
 
 
 def run(engine, *lines):
@@ -114,8 +115,8 @@ def main():
 
     print(f"perft 5 rate:               {perft_rate(engine, args.runs):,.0f} nodes/s (median of {args.runs})")
     print(f"perft 4 instructions:       {perft_instructions(engine):.0f} per counted node (callgrind)")
-    for number, fen in BENCH_FENS.items():
-        per_node, nodes = search_instructions(engine, fen, args.depth)
+    for number in CALLGRIND_POSITIONS:
+        per_node, nodes = search_instructions(engine, BENCH_FENS[number - 1], args.depth)
         print(f"go depth {args.depth}, bench position {number:2d}: {per_node:.0f} instructions per node "
               f"({nodes} nodes, callgrind)")
     if not args.skip_bench:

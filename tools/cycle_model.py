@@ -25,7 +25,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from signature import BENCH_FENS  # noqa: E402
+from bench_positions import BENCH_FENS  # noqa: E402
 
 # The weights of the model, in cycles.
 CYCLES_PER_D1_MISS = 10

@@ -18,7 +18,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(__file__))
-from signature import BENCH_FENS  # noqa: E402
+from bench_positions import BENCH_FENS  # noqa: E402
 
 
 def thinks(engine, level, base_ms, inc_ms):

@@ -23,7 +23,7 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from signature import BENCH_FENS  # noqa: E402
+from bench_positions import BENCH_FENS  # noqa: E402
 
 
 def run_work(engine, fens, depth, hash_mb):

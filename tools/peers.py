@@ -25,7 +25,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from signature import BENCH_FENS  # noqa: E402
+from bench_positions import BENCH_FENS  # noqa: E402
 
 # name, command, protocol
 PEERS = [
