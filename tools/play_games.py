@@ -260,7 +260,7 @@ def pgn(game_no, white, black, result, reason, moves, time_control, uci_moves=No
               + (f'[Variant "Chess960"]\n[SetUp "1"]\n[FEN "{fen}"]\n' if fen else "") +
               f'[Termination "{reason}"]\n')
     if uci_moves is not None:
-        # For tools that replay the games (tools/move_loss.py): the moves as
+        # For tools that replay the games (tools/lab/move_loss.py): the moves as
         # the engines sent them, and how many of them the opening set.
         header += f'[OpeningPlies "{opening_plies}"]\n[UciMoves "{" ".join(uci_moves)}"]\n'
     header += "\n"
