@@ -1,10 +1,11 @@
 # Set-up commands: `make run` starts the engine, `make test` runs every test.
+# `make check` is the quick loop while working (see below).
 JOBS ?= 2
 # The instruction set: auto (x86-64-v2 where this compiler and processor have
 # it, else x86-64), x86-64 (portable), x86-64-v2, x86-64-v3 or native.
 ARCH ?= auto
 
-.PHONY: run release flavours windows test-windows profile-build release-tests asan tsan fuzz-build fuzz test test-release test-asan test-tsan test-fuzz clean format
+.PHONY: run check release flavours windows test-windows profile-build release-tests asan tsan fuzz-build fuzz test test-release test-asan test-tsan test-fuzz clean format
 
 run: release
 	./build/tarnic
@@ -59,6 +60,12 @@ asan:
 # The other build flavours this processor runs, each against the signature.
 flavours: release-tests
 	python3 tools/flavours.py --jobs $(JOBS)
+
+# The quick loop: the Release build with the tests, then every test but the
+# games, the node-count signature at depth 8 among them. `make test` stays the
+# full gate.
+check: release-tests
+	cd build && ctest --output-on-failure -j$(JOBS) -LE games
 
 # The games run last and alone.
 test-release: release-tests

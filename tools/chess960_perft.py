@@ -17,7 +17,11 @@ Usage: tools/chess960_perft.py [--stockfish /usr/games/stockfish] [--out FILE]
 import argparse
 import os
 import random
-import subprocess
+
+from engine_pipe import Engine
+
+# Far beyond stockfish's longest perft here.
+SECONDS = 600
 
 HEADER = ("# Made with Debian's stockfish by tools/chess960_perft.py: setoption name UCI_Chess960 value true, "
           "position fen F, go perft N; each line: FEN ; depth ; leaf count\n")
@@ -110,36 +114,18 @@ def pad(rank):
 
 class Stockfish:
     def __init__(self, path):
-        self.proc = subprocess.Popen([path], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, bufsize=1)
-        self.send("uci")
-        self.read_until("uciok")
-        self.send("setoption name UCI_Chess960 value true")
-
-    def send(self, line):
-        self.proc.stdin.write(line + "\n")
-        self.proc.stdin.flush()
-
-    def read_until(self, prefix):
-        lines = []
-        while True:
-            line = self.proc.stdout.readline()
-            if not line:
-                raise RuntimeError("stockfish ended")
-            lines.append(line.rstrip("\n"))
-            if line.startswith(prefix):
-                return lines
+        self.engine = Engine([path])
+        self.engine.start_uci([("UCI_Chess960", "true")])
 
     def perft(self, fen, depth, moves=()):
-        self.send(f"position fen {fen}" + (" moves " + " ".join(moves) if moves else ""))
-        self.send(f"go perft {depth}")
-        lines = self.read_until("Nodes searched")
+        self.engine.send(f"position fen {fen}" + (" moves " + " ".join(moves) if moves else ""), f"go perft {depth}")
+        lines = self.engine.read_until("Nodes searched", SECONDS)
         counts = {l.split(":")[0]: int(l.split(":")[1]) for l in lines if ":" in l and "Nodes" not in l}
         return int(lines[-1].split(":")[1]), counts
 
     def fen(self, fen, moves=()):
-        self.send(f"position fen {fen}" + (" moves " + " ".join(moves) if moves else ""))
-        self.send("d")
-        return next(l for l in self.read_until("Checkers") if l.startswith("Fen:"))[5:].strip()
+        self.engine.send(f"position fen {fen}" + (" moves " + " ".join(moves) if moves else ""), "d")
+        return next(l for l in self.engine.read_until("Checkers", SECONDS) if l.startswith("Fen:"))[5:].strip()
 
 
 def as_kqkq(fen, rng):

@@ -25,14 +25,13 @@ import argparse
 import math
 import os
 import random
-import select
-import subprocess
 import sys
 import threading
 import time
 from concurrent.futures import ThreadPoolExecutor
 
 from chess960_perft import random_start, start_fen
+from engine_pipe import Engine, EngineError
 
 STOCKFISH = "/usr/games/stockfish"
 OPPONENTS = {
@@ -52,83 +51,24 @@ SKIPPED = 77  # ctest's SKIP_RETURN_CODE
 PONDER_STATS = {"hits": 0, "misses": 0}
 
 
-class EngineError(Exception):
-    pass
-
-
-class Engine:
-    def __init__(self, name, command):
-        self.name = name
-        self.proc = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                     stderr=subprocess.DEVNULL, bufsize=0)
-        self.buffer = b""
-
-    def send(self, line):
-        try:
-            self.proc.stdin.write((line + "\n").encode())
-            self.proc.stdin.flush()
-        except (BrokenPipeError, OSError) as exc:
-            raise EngineError(f"{self.name} closed its input: {exc}")
-
-    def read_line(self, deadline):
-        while b"\n" not in self.buffer:
-            left = deadline - time.monotonic()
-            if left <= 0:
-                raise EngineError(f"{self.name} timed out")
-            ready, _, _ = select.select([self.proc.stdout], [], [], left)
-            if not ready:
-                continue
-            chunk = os.read(self.proc.stdout.fileno(), 65536)
-            if not chunk:
-                raise EngineError(f"{self.name} exited with status {self.proc.poll()}")
-            self.buffer += chunk
-        line, self.buffer = self.buffer.split(b"\n", 1)
-        return line.decode(errors="replace").rstrip("\r")
-
-    def wait_for(self, prefix, seconds):
-        deadline = time.monotonic() + seconds
-        lines = []
-        while True:
-            line = self.read_line(deadline)
-            lines.append(line)
-            if line.startswith(prefix):
-                return lines
-
-    def start(self, options):
-        self.send("uci")
-        self.wait_for("uciok", 10)
-        for name, value in options:
-            self.send(f"setoption name {name} value {value}")
-        self.send("isready")
-        self.wait_for("readyok", 10)
-
-    def close(self):
-        try:
-            self.send("quit")
-            self.proc.wait(timeout=5)
-        except (EngineError, subprocess.TimeoutExpired):
-            self.proc.kill()
-            self.proc.wait()
-
-
 class Referee:
     """Asks the reference engine about positions."""
 
     def __init__(self, chess960=False):
-        self.engine = Engine("referee", [STOCKFISH])
-        self.engine.start([("Threads", "1")] + ([("UCI_Chess960", "true")] if chess960 else []))
+        self.engine = Engine([STOCKFISH], "referee")
+        self.engine.start_uci([("Threads", "1")] + ([("UCI_Chess960", "true")] if chess960 else []))
         self.start = "position startpos"
 
     def legal_moves(self, moves):
         self.engine.send(self.start + " moves " + " ".join(moves) if moves else self.start)
         self.engine.send("go perft 1")
-        lines = self.engine.wait_for("Nodes searched", 10)
+        lines = self.engine.read_until("Nodes searched", 10)
         return {line.split(":")[0] for line in lines if ":" in line and not line.startswith("Nodes")}
 
     def describe(self, moves):
         self.engine.send(self.start + " moves " + " ".join(moves) if moves else self.start)
         self.engine.send("d")
-        lines = self.engine.wait_for("Checkers:", 10)
+        lines = self.engine.read_until("Checkers:", 10)
         fen = next(line[5:] for line in lines if line.startswith("Fen: "))
         checkers = next(line for line in lines if line.startswith("Checkers:"))[9:].strip()
         return fen, bool(checkers)
@@ -157,9 +97,9 @@ def play_game(tarnic_cmd, opponent, tarnic_white, opening, base, inc, referee, l
     "stop", the real position and the real "go" in one write, and the
     ponder search's answer is dropped.
     """
-    tarnic = Engine("tarnic", tarnic_cmd)
+    tarnic = Engine(tarnic_cmd, "tarnic")
     command, options = OPPONENTS[opponent]
-    other = Engine(opponent, command)
+    other = Engine(command, opponent)
     moves = opening.split()
     clocks = [base, base]  # white, black, seconds
     seen = {}
@@ -177,8 +117,8 @@ def play_game(tarnic_cmd, opponent, tarnic_white, opening, base, inc, referee, l
         return f"{prefix} wtime {wtime} btime {btime} winc {int(inc * 1000)} binc {int(inc * 1000)}"
 
     def game():
-        tarnic.start([("Hash", "16"), ("Ponder", "true" if ponder else "false")] + chess960 + list(tarnic_options))
-        other.start(options + chess960)
+        tarnic.start_uci([("Hash", "16"), ("Ponder", "true" if ponder else "false")] + chess960 + list(tarnic_options))
+        other.start_uci(options + chess960)
         tarnic.send("ucinewgame")
         other.send("ucinewgame")
         while True:
@@ -217,8 +157,8 @@ def play_game(tarnic_cmd, opponent, tarnic_white, opening, base, inc, referee, l
             started = time.monotonic()
             try:
                 if expected == "dropped":
-                    tarnic.wait_for("bestmove", 5)
-                lines = engine.wait_for("bestmove", clocks[side] + 5)
+                    tarnic.read_until("bestmove", 5)
+                lines = engine.read_until("bestmove", clocks[side] + 5)
             except EngineError as exc:
                 if tarnic_moves:
                     return ("0-1" if tarnic_white else "1-0"), f"tarnic failed: {exc}", moves, str(exc)
@@ -256,7 +196,7 @@ def play_game(tarnic_cmd, opponent, tarnic_white, opening, base, inc, referee, l
             # The game ended while Tarnic pondered: it must still answer "stop".
             try:
                 tarnic.send("stop")
-                tarnic.wait_for("bestmove", 5)
+                tarnic.read_until("bestmove", 5)
             except EngineError as exc:
                 return result[0], result[1], result[2], result[3] or f"no answer to stop after the game: {exc}"
         return result
@@ -320,7 +260,7 @@ def pgn(game_no, white, black, result, reason, moves, time_control, uci_moves=No
               + (f'[Variant "Chess960"]\n[SetUp "1"]\n[FEN "{fen}"]\n' if fen else "") +
               f'[Termination "{reason}"]\n')
     if uci_moves is not None:
-        # For tools that replay the games (tools/move_loss.py): the moves as
+        # For tools that replay the games (tools/lab/move_loss.py): the moves as
         # the engines sent them, and how many of them the opening set.
         header += f'[OpeningPlies "{opening_plies}"]\n[UciMoves "{" ".join(uci_moves)}"]\n'
     header += "\n"

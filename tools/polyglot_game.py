@@ -17,54 +17,14 @@ Usage: tools/polyglot_game.py [--engine build/tarnic] [--plies 40] [--seconds 20
 
 import argparse
 import os
-import select
-import subprocess
 import sys
 import tempfile
-import time
+
+from engine_pipe import Engine, EngineError, EngineTimeout
 
 POLYGLOT = "/usr/games/polyglot"
 STOCKFISH = "/usr/games/stockfish"
 SKIPPED = 77
-
-
-class Pipe:
-    def __init__(self, command):
-        self.proc = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                     stderr=subprocess.DEVNULL, bufsize=0)
-        self.buffer = b""
-
-    def send(self, line):
-        self.proc.stdin.write((line + "\n").encode())
-
-    def read_until(self, predicate, seconds):
-        """Lines up to and including the first one the predicate accepts."""
-        deadline = time.monotonic() + seconds
-        lines = []
-        while True:
-            while b"\n" in self.buffer:
-                raw, self.buffer = self.buffer.split(b"\n", 1)
-                line = raw.decode(errors="replace").rstrip("\r")
-                lines.append(line)
-                if predicate(line):
-                    return lines
-            left = deadline - time.monotonic()
-            if left <= 0:
-                raise TimeoutError(f"no answer in {seconds} s; last lines: {lines[-5:]}")
-            ready, _, _ = select.select([self.proc.stdout], [], [], left)
-            if ready:
-                chunk = os.read(self.proc.stdout.fileno(), 65536)
-                if not chunk:
-                    raise EOFError(f"process ended; last lines: {lines[-5:]}")
-                self.buffer += chunk
-
-    def close(self, quit_line="quit"):
-        try:
-            self.send(quit_line)
-            self.proc.wait(timeout=5)
-        except (OSError, subprocess.TimeoutExpired):
-            self.proc.kill()
-            self.proc.wait()
 
 
 def legal_moves(referee, moves):
@@ -85,7 +45,7 @@ def hinted_move(adapter, legal):
     adapter.send("hint")
     try:
         line = adapter.read_until(lambda l: l.startswith("Hint:"), 1)[-1]
-    except TimeoutError:
+    except EngineTimeout:
         return None  # no ponder move after the last answer: polyglot has no hint to give
     san = line.split()[1].rstrip("+#") if len(line.split()) > 1 else ""
     if san.startswith("O-O"):
@@ -110,8 +70,8 @@ def main():
         return SKIPPED
 
     log = tempfile.NamedTemporaryFile(prefix="polyglot", suffix=".log", delete=False).name
-    adapter = Pipe([POLYGLOT, "-noini", "-ec", os.path.abspath(args.engine), "-log", "true", "-lf", log])
-    referee = Pipe([STOCKFISH])
+    adapter = Engine([POLYGLOT, "-noini", "-ec", os.path.abspath(args.engine), "-log", "true", "-lf", log])
+    referee = Engine([STOCKFISH])
     referee.send("uci")
     referee.read_until(lambda l: l == "uciok", 10)
     moves, faults = [], []
@@ -140,8 +100,8 @@ def main():
                 move = legal[-1] if len(moves) % 4 == 3 else hinted_move(adapter, legal) or reference_move(referee, moves)
                 adapter.send(f"usermove {move}")
             moves.append(move)
-    except (TimeoutError, EOFError) as exc:
-        faults.append(f"ply {len(moves) + 1}: {exc}")
+    except EngineError as exc:
+        faults.append(f"ply {len(moves) + 1}: {exc}; last lines: {exc.lines[-5:]}")
     finally:
         adapter.close()
         referee.close()

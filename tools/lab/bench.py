@@ -8,7 +8,7 @@
   start-up             launch to "readyok", milliseconds
   peak memory          maximum resident set of a 2-second search, MiB
 
-Usage: tools/bench.py [--engine build/tarnic] [--runs 3] [--skip-bench]
+Usage: tools/lab/bench.py [--engine build/tarnic] [--runs 3] [--skip-bench]
 """
 
 import argparse
@@ -16,14 +16,18 @@ import os
 import re
 import statistics
 import subprocess
+import sys
 import tempfile
 import time
 
-BENCH_FENS = {
-    1: "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
-    3: "r1b1kb1r/1pqppppp/p4n2/1Bp5/3nP3/2N2N2/PPPP1PPP/R1BQR1K1 w kq - 0 7",
-    10: "8/8/8/3K1P2/2p4p/k2p3P/3Br3/1R6 w - - 0 67",
-}
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from bench_positions import BENCH_FENS  # noqa: E402
+from engine_pipe import Engine  # noqa: E402
+
+# The positions whose searches callgrind counts.
+CALLGRIND_POSITIONS = (1, 3, 10)
+# The ten positions of "bench" take 5 s each; this is far beyond.
+BENCH_SECONDS = 600
 
 
 def run(engine, *lines):
@@ -62,35 +66,30 @@ def search_instructions(engine, fen, depth):
 
 
 def bench(engine):
-    proc = subprocess.Popen([engine], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
-    proc.stdin.write("bench\n")
-    proc.stdin.flush()
-    out = ""
-    for line in proc.stdout:
-        out += line
-        if line.startswith("  nps:"):
-            break
-    proc.stdin.write("quit\n")
-    proc.stdin.flush()
-    proc.wait()
+    e = Engine([engine])
+    try:
+        e.send("bench")
+        out = "\n".join(e.read_until("  nps:", BENCH_SECONDS))
+    finally:
+        e.close()
     depth = float(re.search(r"depth: ([\d.]+)", out).group(1))
     nps = int(re.search(r"nps: (\d+)", out).group(1))
     return depth, nps
 
 
-def startup_ms(engine, runs):
+def startup_times(engine, runs):
+    """Milliseconds from launching the engine to reading "readyok", one a run."""
     times = []
     for _ in range(runs):
         start = time.monotonic()
-        proc = subprocess.Popen([engine], stdin=subprocess.PIPE, stdout=subprocess.PIPE, bufsize=0)
-        proc.stdin.write(b"isready\n")
-        out = b""
-        while b"readyok" not in out:
-            out += proc.stdout.read(1)
-        times.append((time.monotonic() - start) * 1000)
-        proc.stdin.write(b"quit\n")
-        proc.wait()
-    return statistics.median(times)
+        e = Engine(engine)
+        try:
+            e.send("isready")
+            e.read_until("readyok", 10)
+            times.append((time.monotonic() - start) * 1000)
+        finally:
+            e.close()
+    return times
 
 
 def peak_memory_mib(engine, runs):
@@ -105,7 +104,7 @@ def peak_memory_mib(engine, runs):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--engine", default=os.path.join(os.path.dirname(__file__), "..", "build", "tarnic"))
+    parser.add_argument("--engine", default=os.path.join(os.path.dirname(__file__), "..", "..", "build", "tarnic"))
     parser.add_argument("--runs", type=int, default=3)
     parser.add_argument("--depth", type=int, default=8, help="depth of the callgrind searches")
     parser.add_argument("--skip-bench", action="store_true", help="leave out the 50-second bench runs")
@@ -114,8 +113,8 @@ def main():
 
     print(f"perft 5 rate:               {perft_rate(engine, args.runs):,.0f} nodes/s (median of {args.runs})")
     print(f"perft 4 instructions:       {perft_instructions(engine):.0f} per counted node (callgrind)")
-    for number, fen in BENCH_FENS.items():
-        per_node, nodes = search_instructions(engine, fen, args.depth)
+    for number in CALLGRIND_POSITIONS:
+        per_node, nodes = search_instructions(engine, BENCH_FENS[number - 1], args.depth)
         print(f"go depth {args.depth}, bench position {number:2d}: {per_node:.0f} instructions per node "
               f"({nodes} nodes, callgrind)")
     if not args.skip_bench:
@@ -123,7 +122,9 @@ def main():
         depth = statistics.median(r[0] for r in results)
         nps = statistics.median(r[1] for r in results)
         print(f"bench:                      depth {depth:.2f}, {nps:,.0f} nodes/s (median of {args.runs})")
-    print(f"start-up to readyok:        {startup_ms(engine, max(5, args.runs)):.1f} ms (median of {max(5, args.runs)})")
+    starts = max(5, args.runs)
+    print(f"start-up to readyok:        {statistics.median(startup_times([engine], starts)):.1f} ms "
+          f"(median of {starts})")
     print(f"peak memory, 2 s search:    {peak_memory_mib(engine, args.runs):.1f} MiB (median of {args.runs})")
 
 

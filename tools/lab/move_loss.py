@@ -10,54 +10,40 @@ mate counts as 1000) before the difference is taken, so one blunder in a
 won or lost position does not outweigh a game of moves.
 
 Example:
-  tools/move_loss.py --depth 10 level1000.pgn level1400.pgn
+  tools/lab/move_loss.py --depth 10 level1000.pgn level1400.pgn
 """
 
 import argparse
 import re
-import subprocess
+import os
 import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from engine_pipe import Engine  # noqa: E402
 
 STOCKFISH = "/usr/games/stockfish"
 CLAMP = 1000
 BLUNDER = 300
+# Far beyond any answer of stockfish at the depths used.
+SECONDS = 600
 
 
 class Stockfish:
     def __init__(self, depth):
         self.depth = depth
-        self.proc = subprocess.Popen([STOCKFISH], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True,
-                                     bufsize=1)
-        self.send("uci")
-        self.wait("uciok")
-        self.send("setoption name Threads value 1")
-        self.send("setoption name Hash value 16")
-
-    def send(self, line):
-        self.proc.stdin.write(line + "\n")
-        self.proc.stdin.flush()
-
-    def wait(self, prefix):
-        lines = []
-        while True:
-            line = self.proc.stdout.readline()
-            if not line:
-                raise RuntimeError("stockfish ended")
-            lines.append(line.strip())
-            if line.startswith(prefix):
-                return lines
+        self.engine = Engine([STOCKFISH])
+        self.engine.start_uci([("Threads", "1"), ("Hash", "16")], SECONDS)
 
     def new_game(self):
-        self.send("ucinewgame")
-        self.send("isready")
-        self.wait("readyok")
+        self.engine.send("ucinewgame", "isready")
+        self.engine.read_until("readyok", SECONDS)
 
     def score(self, moves):
         """The score of the position after moves, for the side to move, clamped."""
-        self.send("position startpos moves " + " ".join(moves) if moves else "position startpos")
-        self.send(f"go depth {self.depth}")
+        self.engine.send("position startpos moves " + " ".join(moves) if moves else "position startpos",
+                         f"go depth {self.depth}")
         score = None
-        for line in self.wait("bestmove"):
+        for line in self.engine.read_until("bestmove", SECONDS):
             m = re.search(r" score (cp|mate) (-?\d+)", line)
             if m and " upperbound" not in line and " lowerbound" not in line:
                 value = int(m.group(2))
@@ -70,8 +56,7 @@ class Stockfish:
         return score
 
     def close(self):
-        self.send("quit")
-        self.proc.wait()
+        self.engine.close()
 
 
 def games_of(path):

@@ -14,7 +14,7 @@ off, and what remains is divided by the search's nodes:
 The caches are fixed (below), not taken from the processor that runs the
 model, so that figures from different machines compare.
 
-Usage: tools/cycle_model.py [--engine name=path ...] [--positions 1,3,10] [--depth 8] [--hash 4]
+Usage: tools/lab/cycle_model.py [--engine name=path ...] [--positions 1,3,10] [--depth 8] [--hash 4]
 """
 
 import argparse
@@ -24,8 +24,8 @@ import subprocess
 import sys
 import tempfile
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from signature import BENCH_FENS  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from bench_positions import BENCH_FENS  # noqa: E402
 
 # The weights of the model, in cycles.
 CYCLES_PER_D1_MISS = 10

@@ -9,7 +9,7 @@ by other programs on a shared machine than the clock), per node. Printed per
 engine: the minimum and the median over the rounds, and for each engine after
 the first the median of its per-round ratio to the first.
 
-Usage: tools/paired_time.py --engine a=path[:MB] --engine b=path[:MB] [--positions 1,3] [--depth 10]
+Usage: tools/lab/paired_time.py --engine a=path[:MB] --engine b=path[:MB] [--positions 1,3] [--depth 10]
                             [--hash 16] [--rounds 5]
 An engine's own table size (":MB") takes the place of --hash, so that one
 build can be timed against itself with two sizes.
@@ -22,8 +22,8 @@ import statistics
 import subprocess
 import sys
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from signature import BENCH_FENS  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from bench_positions import BENCH_FENS  # noqa: E402
 
 
 def run_work(engine, fens, depth, hash_mb):

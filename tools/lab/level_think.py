@@ -7,57 +7,42 @@ wall time from the go to the answer is measured; prints the median and
 the longest think per level.
 
 Example:
-  tools/level_think.py --time 60 --inc 0.6 --levels 0,600,1000,1400,1500,1600,1800,1900
+  tools/lab/level_think.py --time 60 --inc 0.6 --levels 0,600,1000,1400,1500,1600,1800,1900
 """
 
 import argparse
 import os
 import statistics
-import subprocess
 import sys
 import time
 
-sys.path.insert(0, os.path.dirname(__file__))
-from signature import BENCH_FENS  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from bench_positions import BENCH_FENS  # noqa: E402
+from engine_pipe import Engine  # noqa: E402
 
 
 def thinks(engine, level, base_ms, inc_ms):
-    proc = subprocess.Popen([engine], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, bufsize=1)
-
-    def send(line):
-        proc.stdin.write(line + "\n")
-        proc.stdin.flush()
-
-    def wait(prefix):
-        while True:
-            line = proc.stdout.readline()
-            if not line:
-                raise RuntimeError("the engine ended")
-            if line.startswith(prefix):
-                return line
-
-    send("uci")
-    wait("uciok")
-    if level:
-        send("setoption name UCI_LimitStrength value true")
-        send(f"setoption name UCI_Elo value {level}")
+    e = Engine([engine])
+    options = [("UCI_LimitStrength", "true"), ("UCI_Elo", level)] if level else []
+    e.send("uci", *(f"setoption name {name} value {value}" for name, value in options))
+    e.read_until("uciok", 10)
+    # Far beyond any think on the clock given.
+    seconds = base_ms / 1000 + 60
     times = []
     for fen in BENCH_FENS:
-        send(f"position fen {fen}")
-        send("isready")
-        wait("readyok")
+        e.send(f"position fen {fen}", "isready")
+        e.read_until("readyok", 10)
         started = time.monotonic()
-        send(f"go wtime {base_ms} btime {base_ms} winc {inc_ms} binc {inc_ms}")
-        wait("bestmove")
+        e.send(f"go wtime {base_ms} btime {base_ms} winc {inc_ms} binc {inc_ms}")
+        e.read_until("bestmove", seconds)
         times.append(time.monotonic() - started)
-    send("quit")
-    proc.wait()
+    e.close()
     return times
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--engine", default=os.path.join(os.path.dirname(__file__), "..", "build", "tarnic"))
+    parser.add_argument("--engine", default=os.path.join(os.path.dirname(__file__), "..", "..", "build", "tarnic"))
     parser.add_argument("--time", type=float, default=60.0, help="clock of each side, seconds")
     parser.add_argument("--inc", type=float, default=0.6, help="increment, seconds")
     parser.add_argument("--levels", default="0,600,1000,1400,1500,1600,1800,1900")

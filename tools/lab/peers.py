@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Nodes per second of Tarnic beside the chess engines installed from Debian.
 
-Every engine searches the ten benchmark positions (those of signature.py) for
+Every engine searches the ten benchmark positions (src/diag/bench_positions.inc) for
 the same time each, single thread, 16 MB hash, no book, no pondering; the
 nodes of its last report per position are summed and divided by the summed
 search time (from sending "go" to reading the move). UCI engines get
@@ -9,7 +9,7 @@ search time (from sending "go" to reading the move). UCI engines get
 time per move ("st"), with their thinking output read for the nodes; they
 may stop an iteration early, which the rate allows for.
 
-Usage: tools/peers.py [--engine build/tarnic] [--seconds 3] [--engines stockfish,glaurung,...]
+Usage: tools/lab/peers.py [--engine build/tarnic] [--seconds 3] [--engines stockfish,glaurung,...]
                       [--extra tarnic-pgo=build-pgo/tarnic ...]
 Engines not installed are left out of the table.
 """
@@ -20,12 +20,12 @@ import re
 import shlex
 import shutil
 import statistics
-import subprocess
 import sys
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from signature import BENCH_FENS  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from bench_positions import BENCH_FENS  # noqa: E402
+from engine_pipe import Engine, EngineError  # noqa: E402
 
 # name, command, protocol
 PEERS = [
@@ -39,57 +39,26 @@ PEERS = [
 ]
 
 
-class Engine:
-    def __init__(self, command):
-        self.proc = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                     stderr=subprocess.DEVNULL, text=True, bufsize=1)
-
-    def send(self, line):
-        self.proc.stdin.write(line + "\n")
-        self.proc.stdin.flush()
-
-    def read_until(self, pattern, timeout):
-        """Lines up to and including the first matching pattern."""
-        deadline = time.monotonic() + timeout
-        lines = []
-        while time.monotonic() < deadline:
-            line = self.proc.stdout.readline()
-            if not line:
-                raise RuntimeError(f"engine ended; last lines: {lines[-5:]}")
-            lines.append(line.rstrip("\n"))
-            if re.search(pattern, line):
-                return lines
-        raise RuntimeError(f"no {pattern!r} within {timeout} s")
-
-    def close(self):
-        try:
-            self.send("quit")
-            self.proc.wait(timeout=5)
-        except (OSError, subprocess.TimeoutExpired):
-            self.proc.kill()
-            self.proc.wait()
-
-
 def uci_run(command, seconds):
     e = Engine(command)
     try:
         e.send("uci")
-        options = e.read_until(r"^uciok", 30)
+        options = e.read_until("uciok", 30)
         offered = {m.group(1) for l in options if (m := re.match(r"option name (.+?) type", l))}
         for name, value in (("Hash", "16"), ("Threads", "1"), ("Ponder", "false"), ("OwnBook", "false")):
             if name in offered:
                 e.send(f"setoption name {name} value {value}")
         e.send("isready")
-        e.read_until(r"^readyok", 30)
+        e.read_until("readyok", 30)
         nodes, elapsed = 0, 0.0
         for fen in BENCH_FENS:
             e.send("ucinewgame")
             e.send(f"position fen {fen}")
             e.send("isready")
-            e.read_until(r"^readyok", 30)
+            e.read_until("readyok", 30)
             start = time.monotonic()
             e.send(f"go movetime {int(seconds * 1000)}")
-            lines = e.read_until(r"^bestmove", seconds + 30)
+            lines = e.read_until("bestmove", seconds + 30)
             elapsed += time.monotonic() - start
             counts = [int(m.group(1)) for l in lines if (m := re.search(r"\bnodes (\d+)", l))]
             nodes += counts[-1] if counts else 0
@@ -101,12 +70,13 @@ def uci_run(command, seconds):
 def xboard_run(command, seconds):
     # Thinking lines: ply score time(centiseconds) nodes pv.
     thinking = re.compile(r"^\s*\d+\.?\s+-?\d+\s+\d+\s+(\d+)\s")
+    answer = re.compile(r"(move|My move is)\b|\s*move\s")
     e = Engine(command)
     try:
         e.send("xboard")
         e.send("protover 2")
         e.send("ping 1")
-        e.read_until(r"^pong 1", 30)
+        e.read_until("pong 1", 30)
         nodes, elapsed = 0, 0.0
         for fen in BENCH_FENS:
             e.send("new")
@@ -116,10 +86,10 @@ def xboard_run(command, seconds):
             e.send(f"st {max(1, round(seconds))}")
             e.send(f"setboard {fen}")
             e.send("ping 2")
-            e.read_until(r"^pong 2", 30)
+            e.read_until("pong 2", 30)
             start = time.monotonic()
             e.send("go")
-            lines = e.read_until(r"^(move|My move is)\b|^\s*move\s", max(1, round(seconds)) + 30)
+            lines = e.read_until(answer.match, max(1, round(seconds)) + 30)
             elapsed += time.monotonic() - start
             counts = [int(m.group(1)) for l in lines if (m := thinking.match(l))]
             nodes += counts[-1] if counts else 0
@@ -130,7 +100,7 @@ def xboard_run(command, seconds):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--engine", default=os.path.join(os.path.dirname(__file__), "..", "build", "tarnic"))
+    parser.add_argument("--engine", default=os.path.join(os.path.dirname(__file__), "..", "..", "build", "tarnic"))
     parser.add_argument("--seconds", type=float, default=3.0, help="search time per position")
     parser.add_argument("--engines", default=",".join(p[0] for p in PEERS), help="peers to run, by name")
     parser.add_argument("--rounds", type=int, default=1,
@@ -161,7 +131,7 @@ def main():
         for name, command, protocol in runs:
             try:
                 nodes, elapsed = (uci_run if protocol == "uci" else xboard_run)(command, args.seconds)
-            except RuntimeError as err:
+            except EngineError as err:
                 print(f"{name}: {err}", file=sys.stderr)
                 continue
             rates[name].append(nodes / elapsed if elapsed > 0 else 0.0)
