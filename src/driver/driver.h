@@ -24,6 +24,8 @@ constexpr int COMMAND_CAPACITY = 132;  // at most 131 characters of a command wo
 constexpr int HASH_MIN_MB = 4;
 constexpr int HASH_MAX_MB = 65536;
 constexpr int HASH_ADVERTISED_MB = 8;
+// What interfaces send for a string option left empty.
+constexpr const char* EMPTY_STRING_OPTION = "<empty>";
 
 // Lines of standard input, read by a thread of its own and taken by the
 // command loop (in order) or by a running search (only the lines that steer
@@ -182,9 +184,8 @@ void seedBook(Book& book, std::uint64_t seed);
 // One of the moves (their index), at random in proportion to the weights;
 // the moves must have a weight.
 int pickBookMove(Book& book, const BookMoves& moves);
-// The book's options (OwnBook, Book File and the hidden Book Seed) on the
-// text after "setoption name"; false for any other option.
-bool setBookOption(Engine& e, const char* text);
+// The Book File option: opens path as the book and says what came of it.
+void setBookFile(Engine& e, const char* path);
 // Answers a "go" from the book when it is on and holds a legal move for the
 // position: prints the book line and "bestmove"; false when a search must
 // answer.
