@@ -231,14 +231,9 @@ void setBookFile(Engine& e, const char* path) {
   }
 }
 
-bool answerFromBook(Engine& e) {
+bool answerFromBook(Engine& e, const SearchLimits& limits) {
   Book& book = e.book;
-  const SearchState& s = e.search;
-  // Analysis, a ponder search (whose answer must wait for "ponderhit" or
-  // "stop"), a mate search and a choice of root moves all want a search.
-  if (!book.own || book.file == nullptr || (s.searchFlags & (GO_INFINITE | GO_PONDER)) != 0 ||
-      s.mateLimit != 0 || s.searchMoveCount != 0)
-    return false;
+  if (!book.own || book.file == nullptr || goPurpose(limits) != GoPurpose::Move) return false;
   Position& pos = e.thread.linePosition;  // make and unmake may reorder the real position's lists
   pos = e.pos;
   pos.searchPly = 0;

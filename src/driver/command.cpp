@@ -68,7 +68,7 @@ bool dispatchCommand(Engine& e) {
     std::printf("Bye\n");
     e.session.exitStatus = 0;
   } else {
-    handleDebugCommand(e.pos, e.thread, w, rest);
+    handleDebugCommand(e.pos, e.thread, consoleLimits(e), w, rest);
   }
   return e.session.exitStatus < 0;
 }
@@ -108,7 +108,6 @@ bool initEngine(Position& pos, SearchThread& t) {
   s.uciMode = false;
   t.moveListStart[0] = 0;
   t.moveListStart[1] = 0;
-  s.maxDepth = DEFAULT_MAX_DEPTH;
   s.report = standardOutputReport(s);
   resetPosition(pos);
   s.hashTable.memory = {allocateLargeBlock, releaseLargeBlock};

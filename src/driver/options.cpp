@@ -72,7 +72,7 @@ void setPonder(Engine&, const OptionValue&) {}
 // Search threads: between searches only, which is when options arrive.
 void setThreads(Engine& e, const OptionValue& v) { setThreadCount(e.search, v.number); }
 
-void setMultiPv(Engine& e, const OptionValue& v) { e.search.multiPv = v.number; }
+void setMultiPv(Engine& e, const OptionValue& v) { e.session.multiPv = v.number; }
 
 // A fresh start for analysis: the table, the killers and the history.
 void clearHash(Engine& e, const OptionValue&) {
