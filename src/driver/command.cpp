@@ -114,8 +114,6 @@ bool initEngine(Position& pos, SearchThread& t) {
   if (resizeHashTable(s.hashTable, DEFAULT_HASH_MB) != HashResize::Resized) return false;
   buildSeeTable();
   setupFen(pos, START_FEN);
-  // Unseeded, the levels' choices differ from run to run.
-  seedSkill(s.skill, currentTimeMs());
   return true;
 }
 
@@ -126,6 +124,8 @@ int runEngine(Engine& e, int lineCount, const char* const* lines) {
     std::printf("ERROR: Couldn't allocate memory for hash table\n");
     return 1;
   }
+  // Unseeded, the levels' choices differ from run to run.
+  seedSkill(e.skill, currentTimeMs());
   e.search.input = searchInputOf(e);
   Session& session = e.session;
   if (lineCount > 0) {

@@ -90,6 +90,7 @@ struct Engine {
   SearchThread thread{search, 0};  // the main search thread's own state
   Session session;
   Book book;
+  Skill skill;  // the strength level, which the go command puts into a search's limits
 };
 
 // ---------------------------------------------------------------------------

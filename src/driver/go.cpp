@@ -104,22 +104,22 @@ Move ponderMove(Position& pos, const SearchThread& s, Move best) {
 // A strength level limits a search played for a move (by clock, move
 // time, depth or nodes), never analysis: fewer plies and nodes, a shorter
 // think, and several root lines to choose among.
-void limitToLevel(const SearchState& s, SearchLimits& limits) {
-  const SkillLimits l = skillLimits(s.skill.elo);
+void limitToLevel(const Engine& e, SearchLimits& limits) {
+  const SkillLimits l = skillLimits(e.skill.elo);
   if (limits.maxDepth > l.depth) limits.maxDepth = l.depth;
   if (limits.nodeLimit == NO_NODE_LIMIT || limits.nodeLimit > l.nodes) limits.nodeLimit = l.nodes;
   if (limits.lines < l.lines) limits.lines = l.lines;
   // Never longer than the clock's budget, and often much shorter.
-  const std::uint32_t latest = clockMs(s) + l.thinkMs;
+  const std::uint32_t latest = clockMs(e.search) + l.thinkMs;
   if (!limits.clockLimited || clockReached(limits.stopTime, latest)) limits.stopTime = latest;
   limits.clockLimited = true;
 }
 
 // The level's choice among the root lines becomes the answer and its
 // ponder move.
-void playSkillLine(Position& pos, SearchThread& t) {
+void playSkillLine(Position& pos, SearchThread& t, Skill& skill) {
   if (t.rootLineCount < 2) return;
-  const int k = chooseSkillLine(t.shared.skill, t.rootLines.data(), t.rootLineCount);
+  const int k = chooseSkillLine(skill, t.rootLines.data(), t.rootLineCount);
   const SearchThread::RootLine& line = t.rootLines[k];
   t.pvTable[0] = line.moves;
   t.rootLineLength = line.length;
@@ -238,8 +238,8 @@ void handleGo(Engine& e, const char* args) {
   } else if (limits.clockLimited) {
     allocateTime(e, limits);
   }
-  const bool atLevel = s.skill.limitStrength && goPurpose(limits) != GoPurpose::Analysis;
-  if (atLevel) limitToLevel(s, limits);
+  const bool atLevel = e.skill.limitStrength && goPurpose(limits) != GoPurpose::Analysis;
+  if (atLevel) limitToLevel(e, limits);
   iterativeDeepening(pos, e.thread, limits);
   if (s.abandoned) {  // "quit" or end of input: no answer
     finishSearch(s);
@@ -258,7 +258,7 @@ void handleGo(Engine& e, const char* args) {
     }
   }
 
-  if (atLevel) playSkillLine(pos, e.thread);
+  if (atLevel) playSkillLine(pos, e.thread, e.skill);
   const Move best = e.thread.pvTable[0][0];
   std::printf("bestmove %s ", moveToText(pos, best).text);
   const Move reply = ponderMove(pos, e.thread, best);

@@ -92,12 +92,12 @@ void setChess960(Engine& e, const OptionValue& v) {
   if (v.onOrOff) e.pos.chess960 = v.on;
 }
 
-void setLimitStrength(Engine& e, const OptionValue& v) { e.search.skill.limitStrength = v.on; }
-void setElo(Engine& e, const OptionValue& v) { e.search.skill.elo = v.number; }
+void setLimitStrength(Engine& e, const OptionValue& v) { e.skill.limitStrength = v.on; }
+void setElo(Engine& e, const OptionValue& v) { e.skill.elo = v.number; }
 // Makes the levels' choices repeat, for tests; read as an int and taken
 // modulo 2^32.
 void setSkillSeed(Engine& e, const OptionValue& v) {
-  seedSkill(e.search.skill, static_cast<std::uint32_t>(v.number));
+  seedSkill(e.skill, static_cast<std::uint32_t>(v.number));
 }
 
 // "uci" lists the rows in this order. No other name begins with "Hash".

@@ -277,7 +277,6 @@ struct SearchState {
   std::uint32_t searchStartTime = 0;
   std::uint32_t lastProgress = 0;     // elapsed milliseconds of the last progress report
   std::uint32_t lastCurrentMove = 0;  // elapsed milliseconds of the last current-move report
-  Skill skill;
   // The iteration the main thread is in; a helper never starts one below it,
   // so that it searches ahead of the main thread rather than behind it.
   std::atomic<std::int32_t> mainDepth = 0;
