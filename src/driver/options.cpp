@@ -81,6 +81,7 @@ void clearHash(Engine& e, const OptionValue&) {
   for (auto& h : e.search.helpers) clearLearning(h->thread);
 }
 
+// OwnBook and UCI_LimitStrength: any word but true turns them off.
 void setOwnBook(Engine& e, const OptionValue& v) { e.book.own = v.on; }
 void setBookFileOption(Engine& e, const OptionValue& v) { setBookFile(e, v.text); }
 // Makes the picks repeat, for tests and matches.
@@ -100,68 +101,29 @@ void setSkillSeed(Engine& e, const OptionValue& v) {
   seedSkill(e.skill, static_cast<std::uint32_t>(v.number));
 }
 
+using enum OptionType;
+using enum OptionSyntax;
+constexpr bool LISTED = true;
+constexpr bool HIDDEN = false;
+
 // "uci" lists the rows in this order. No other name begins with "Hash".
 constexpr std::array<Option, 12> OPTIONS = {{
-    {.name = "Hash",
-     .type = OptionType::Spin,
-     .listed = true,
-     .defaultValue = HASH_ADVERTISED_MB,
-     .min = HASH_MIN_MB,
-     .max = HASH_MAX_MB,
-     .apply = setHash,
-     .syntax = OptionSyntax::Columns},
-    {.name = "Ponder", .type = OptionType::Check, .listed = true, .defaultValue = 1, .apply = setPonder},
-    {.name = "Threads",
-     .type = OptionType::Spin,
-     .listed = true,
-     .defaultValue = 1,
-     .min = 1,
-     .max = MAX_THREADS,
-     .apply = setThreads},
-    {.name = "MultiPV",
-     .type = OptionType::Spin,
-     .listed = true,
-     .defaultValue = 1,
-     .min = 1,
-     .max = MAX_ROOT_MOVES,
-     .apply = setMultiPv},
-    {.name = "Clear Hash", .type = OptionType::Button, .listed = true, .apply = clearHash},
-    {.name = "OwnBook",
-     .type = OptionType::Check,
-     .listed = true,
-     .apply = setOwnBook,
-     .syntax = OptionSyntax::WordsPlainBlanks},
-    {.name = "Book File",
-     .type = OptionType::String,
-     .listed = true,
-     .defaultText = EMPTY_STRING_OPTION,
-     .apply = setBookFileOption,
-     .syntax = OptionSyntax::WordsPlainBlanks},
-    {.name = "UCI_Chess960", .type = OptionType::Check, .listed = true, .apply = setChess960},
-    {.name = "UCI_LimitStrength", .type = OptionType::Check, .listed = true, .apply = setLimitStrength},
-    {.name = "UCI_Elo",
-     .type = OptionType::Spin,
-     .listed = true,
-     .defaultValue = SKILL_ELO_DEFAULT,
-     .min = SKILL_ELO_MIN,
-     .max = SKILL_ELO_MAX,
-     .apply = setElo},
-    {.name = "Skill Seed",
-     .type = OptionType::Spin,
-     .listed = false,
-     .min = INT_MIN,
-     .max = INT_MAX,
-     .apply = setSkillSeed},
-    {.name = "Book Seed",
-     .type = OptionType::Seed,
-     .listed = false,
-     .apply = setBookSeed,
-     .syntax = OptionSyntax::WordsPlainBlanks},
+    // name, type, listed, default, min, max, default text, apply, syntax
+    {"Hash", Spin, LISTED, HASH_ADVERTISED_MB, HASH_MIN_MB, HASH_MAX_MB, "", setHash, Columns},
+    {"Ponder", Check, LISTED, 1, 0, 0, "", setPonder, Words},
+    {"Threads", Spin, LISTED, 1, 1, MAX_THREADS, "", setThreads, Words},
+    {"MultiPV", Spin, LISTED, 1, 1, MAX_ROOT_MOVES, "", setMultiPv, Words},
+    {"Clear Hash", Button, LISTED, 0, 0, 0, "", clearHash, Words},
+    {"OwnBook", Check, LISTED, 0, 0, 0, "", setOwnBook, WordsPlainBlanks},
+    {"Book File", String, LISTED, 0, 0, 0, EMPTY_STRING_OPTION, setBookFileOption, WordsPlainBlanks},
+    {"UCI_Chess960", Check, LISTED, 0, 0, 0, "", setChess960, Words},
+    {"UCI_LimitStrength", Check, LISTED, 0, 0, 0, "", setLimitStrength, Words},
+    {"UCI_Elo", Spin, LISTED, SKILL_ELO_DEFAULT, SKILL_ELO_MIN, SKILL_ELO_MAX, "", setElo, Words},
+    {"Skill Seed", Spin, HIDDEN, 0, INT_MIN, INT_MAX, "", setSkillSeed, Words},
+    {"Book Seed", Seed, HIDDEN, 0, 0, 0, "", setBookSeed, WordsPlainBlanks},
 }};
 
-BlankTest blanksOf(const Option& o) {
-  return o.syntax == OptionSyntax::WordsPlainBlanks ? isPlainBlank : isSpace;
-}
+BlankTest blanksOf(const Option& o) { return o.syntax == WordsPlainBlanks ? isPlainBlank : isSpace; }
 
 // The text after the row's name and its blanks, or null when the text does
 // not name the row.

@@ -42,14 +42,14 @@ struct OptionValue {
 struct Option {
   const char* name;
   OptionType type;
-  bool listed;                   // "uci" offers it; the others are for tests and matches
-  int defaultValue = 0;          // Spin: the number; Check: 1 for true
-  int min = 0, max = 0;          // Spin
-  const char* defaultText = "";  // String
+  bool listed;              // "uci" offers it; the others are for tests and matches
+  int defaultValue;         // Spin: the number; Check: 1 for true
+  int min, max;             // Spin
+  const char* defaultText;  // String
   // What setting it does. A row without a value is not applied, except a
   // button and a string (which then is empty).
-  void (*apply)(Engine& e, const OptionValue& value) = nullptr;
-  OptionSyntax syntax = OptionSyntax::Words;
+  void (*apply)(Engine& e, const OptionValue& value);
+  OptionSyntax syntax;
 };
 
 // The "option" lines of the "uci" answer.

@@ -101,49 +101,45 @@ TEST(Options, ListingParsingAndEveryAnswer) {
   EXPECT_EQ(answers(session(defaults, book.path), book.path),
             said + answers(session({CLEAR}, book.path), book.path));
 
+  // Each case: sessions that must all answer alike, and their answer.
   const struct {
     const char* name;
-    std::vector<std::string> items;
+    std::vector<std::vector<std::string>> sessions;
     const char* expected;
   } cases[] = {
       {"hash sizes",
-       {"Hash value 1", "Hash value 0", "Hash value 3", "Hash value -5", "Hash value abc", "Hash value 8",
-        "Hash value 6 7", "HASH value 5", "hash VALUE 12"},
+       {{"Hash value 1", "Hash value 0", "Hash value 3", "Hash value -5", "Hash value abc", "Hash value 8",
+         "Hash value 6 7", "HASH value 5", "hash VALUE 12"}},
        "setting hash size to 16\nsetting hash size to 4\nsetting hash size to 4\nsetting hash size to "
        "4\nsetting hash size to 4\nsetting hash size to 8\nsetting hash size to 6\nsetting hash size to "
        "5\nsetting hash size to 12\nBye\n"},
       {"hash read in its columns",
-       {"HashX value 6", "HashXvalue 5", "Hash valuex 7", "Hash value7", "Hash  value 64", "Hash",
-        "Hash value", "Hashes value 6", "Hash\tvalue 9", "Hash v"},
+       {{"HashX value 6", "HashXvalue 5", "Hash valuex 7", "Hash value7", "Hash  value 64", "Hash",
+         "Hash value", "Hashes value 6", "Hash\tvalue 9", "Hash v"}},
        "setting hash size to 5\nsetting hash size to 7\nsetting hash size to 4\nsetting hash size to "
        "4\nsetting hash size to 9\nBye\n"},
-      {"ponder and threads",
-       {"Ponder value true", "ponder value false", "Ponder", "Ponder junk here", "PONDER value maybe",
-        "Ponder\tvalue true", "Threads value 2", "threads value 0", "Threads value abc", "Threads",
-        "Threads 3", "THREADS VALUE 1", LINES},
-       "1/1/26 bestmove g1f3 \nBye\n"},
       {"unknown names",
-       {"Contempt value 2",
-        "UCI",
-        "UCI_Elox value 3",
-        "Skill",
-        "Skill Level value 5",
-        "SkillSeed value 3",
-        "Skill Seedx value 3",
-        "Clear",
-        "Clear Hashes",
-        "Clearhash",
-        "Book",
-        "Book X value 1",
-        "BookFile value x",
-        "Book Files value x",
-        "PonderX value 1",
-        "Threadsx value 2",
-        "MultiPVx value 2",
-        "Multi PV value 2",
-        "UCI_Chess960x value true",
-        "Chess960 value true",
-        "setoption name Hash value 8"},
+       {{"Contempt value 2",
+         "UCI",
+         "UCI_Elox value 3",
+         "Skill",
+         "Skill Level value 5",
+         "SkillSeed value 3",
+         "Skill Seedx value 3",
+         "Clear",
+         "Clear Hashes",
+         "Clearhash",
+         "Book",
+         "Book X value 1",
+         "BookFile value x",
+         "Book Files value x",
+         "PonderX value 1",
+         "Threadsx value 2",
+         "MultiPVx value 2",
+         "Multi PV value 2",
+         "UCI_Chess960x value true",
+         "Chess960 value true",
+         "setoption name Hash value 8"}},
        "unsupported option: Contempt value 2\nunsupported option: UCI\nunsupported option: UCI_Elox value "
        "3\nunsupported option: Skill\nunsupported option: Skill Level value 5\nunsupported option: SkillSeed "
        "value 3\nunsupported option: Skill Seedx value 3\nunsupported option: Clear\nunsupported option: "
@@ -153,166 +149,119 @@ TEST(Options, ListingParsingAndEveryAnswer) {
        "2\nunsupported option: Multi PV value 2\nunsupported option: UCI_Chess960x value true\nunsupported "
        "option: Chess960 value true\nunsupported option: setoption name Hash value 8\nBye\n"},
       {"setoption forms",
-       {"setoption name\n", "setoption\n", "setoption name  \n", "setoption value x\n",
-        "setoption NAME Hash value 5\n", "setoption name   Hash value 6\n", "setoption name name\n",
-        "setoption Hash value 8\n", "SETOPTION name hash value 7\n"},
+       {{"setoption name\n", "setoption\n", "setoption name  \n", "setoption value x\n",
+         "setoption NAME Hash value 5\n", "setoption name   Hash value 6\n", "setoption name name\n",
+         "setoption Hash value 8\n", "SETOPTION name hash value 7\n"}},
        "unsupported option: name\nunsupported option: name  \nsetting hash size to 5\nsetting hash size to "
        "6\nunsupported option: name\nsetting hash size to 7\nBye\n"},
       {"vertical tab and form feed: blanks, but not in the book's rows",
-       {"OwnBook\vvalue true", "Book\fFile value x", "MultiPV\vvalue\f2", LINES},
+       {{"OwnBook\vvalue true", "Book\fFile value x", "MultiPV\vvalue\f2", LINES}},
        "unsupported option: OwnBook\vvalue true\nunsupported option: Book\fFile value x\n1/2/52 bestmove "
-       "g1f3 "
-       "\nBye\n"},
-      {"multipv 3", {"MultiPV value 3", LINES}, "1/3/76 bestmove g1f3 \nBye\n"},
-      {"multipv 0 is 1", {"multipv value 0", LINES}, "1/1/26 bestmove g1f3 \nBye\n"},
-      {"multipv 300 is every move", {"MultiPV value 300", LINES}, "1/20/281 bestmove g1f3 \nBye\n"},
-      {"multipv -4 is 1", {"MultiPV value -4", LINES}, "1/1/26 bestmove g1f3 \nBye\n"},
-      {"multipv without a value is kept",
-       {"MultiPV value 3", "MultiPV", "MultiPV valuex 2", LINES},
-       "1/3/76 bestmove g1f3 \nBye\n"},
-      {"multipv value without a number is 1",
-       {"MultiPV value 3", "MultiPV value", LINES},
+       "g1f3 \nBye\n"},
+      {"one line",
+       {{"Ponder value true", "ponder value false", "Ponder", "Ponder junk here", "PONDER value maybe",
+         "Ponder\tvalue true", "Threads value 2", "threads value 0", "Threads value abc", "Threads",
+         "Threads 3", "THREADS VALUE 1", LINES},
+        {"multipv value 0", LINES},
+        {"MultiPV value -4", LINES},
+        {"MultiPV value 3", "MultiPV value", LINES},
+        {"UCI_Elo value 600", LINES}},
        "1/1/26 bestmove g1f3 \nBye\n"},
-      {"multipv 2x", {"MULTIPV Value 2x", LINES}, "1/2/52 bestmove g1f3 \nBye\n"},
+      {"multipv 3",
+       {{"MultiPV value 3", LINES}, {"MultiPV value 3", "MultiPV", "MultiPV valuex 2", LINES}},
+       "1/3/76 bestmove g1f3 \nBye\n"},
+      {"multipv 300 is every move", {{"MultiPV value 300", LINES}}, "1/20/281 bestmove g1f3 \nBye\n"},
+      {"multipv 2x", {{"MULTIPV Value 2x", LINES}}, "1/2/52 bestmove g1f3 \nBye\n"},
       {"clear hash",
-       {CLEAR, "Clear Hash", CLEAR},
-       "5/1/2585 bestmove g1f3 ponder g8f6\n5/1/2585 bestmove g1f3 ponder g8f6\nBye\n"},
-      {"clear hash with more words",
-       {CLEAR, "clear   hash junk", CLEAR},
+       {{CLEAR, "Clear Hash", CLEAR}, {CLEAR, "clear   hash junk", CLEAR}},
        "5/1/2585 bestmove g1f3 ponder g8f6\n5/1/2585 bestmove g1f3 ponder g8f6\nBye\n"},
       {"no clear hash",
-       {CLEAR, "Clear X", CLEAR},
+       {{CLEAR, "Clear X", CLEAR}},
        "5/1/2585 bestmove g1f3 ponder g8f6\nunsupported option: Clear X\n5/1/130 bestmove g1f3 ponder "
        "g8f6\nBye\n"},
-      {"own book",
-       {BOOK, "Book Seed value 7", PICKS},
+      {"own book, seed 7",
+       {{BOOK, "Book Seed value 7", PICKS},
+        {"Book File value @", "ownbook value TRUE", "Book Seed value 7", PICKS},
+        {BOOK, "OwnBook", "OwnBook valuex false", "Book Seed value 7", PICKS}},
        "info string book file BOOK: 4 entries\nbestmove d2d4 \nbestmove e2e4 ponder e7e5\nbestmove e2e4 "
        "ponder e7e5\nbestmove d2d4 \nbestmove e2e4 ponder e7e5\nbestmove d2d4 \nBye\n"},
-      {"own book TRUE",
-       {"Book File value @", "ownbook value TRUE", "Book Seed value 7", PICKS},
-       "info string book file BOOK: 4 entries\nbestmove d2d4 \nbestmove e2e4 ponder e7e5\nbestmove e2e4 "
-       "ponder e7e5\nbestmove d2d4 \nbestmove e2e4 ponder e7e5\nbestmove d2d4 \nBye\n"},
-      {"own book yes is off",
-       {BOOK, "OwnBook value yes", PICKS},
+      {"no own book",
+       {{BOOK, "OwnBook value yes", PICKS}, {BOOK, "Book File junk", PICKS}},
        "info string book file BOOK: 4 entries\n3/1/300 bestmove g1f3 ponder g8f6\n3/1/83 bestmove g1f3 "
        "ponder g8f6\n3/1/83 bestmove g1f3 ponder g8f6\n3/1/83 bestmove g1f3 ponder g8f6\n3/1/83 bestmove "
        "g1f3 ponder g8f6\n3/1/83 bestmove g1f3 ponder g8f6\nBye\n"},
-      {"own book without a value is kept",
-       {BOOK, "OwnBook", "OwnBook valuex false", "Book Seed value 7", PICKS},
-       "info string book file BOOK: 4 entries\nbestmove d2d4 \nbestmove e2e4 ponder e7e5\nbestmove e2e4 "
-       "ponder e7e5\nbestmove d2d4 \nbestmove e2e4 ponder e7e5\nbestmove d2d4 \nBye\n"},
       {"book file forms",
-       {"Book File value   @   ", "book  FILE value <empty>", "Book File value @", "Book File",
-        "Book File value /nonexistent/b.bin", "Book File value /", "Book File value"},
+       {{"Book File value   @   ", "book  FILE value <empty>", "Book File value @", "Book File",
+         "Book File value /nonexistent/b.bin", "Book File value /", "Book File value"}},
        "info string book file BOOK: 4 entries\ninfo string book file BOOK: 4 entries\ninfo string book file "
        "/nonexistent/b.bin: cannot open: No such file or directory; going on without a book\ninfo string "
        "book file /: not a plain file; going on without a book\nBye\n"},
-      {"book file without a value closes the book",
-       {BOOK, "Book File junk", PICKS},
-       "info string book file BOOK: 4 entries\n3/1/300 bestmove g1f3 ponder g8f6\n3/1/83 bestmove g1f3 "
-       "ponder g8f6\n3/1/83 bestmove g1f3 ponder g8f6\n3/1/83 bestmove g1f3 ponder g8f6\n3/1/83 bestmove "
-       "g1f3 ponder g8f6\n3/1/83 bestmove g1f3 ponder g8f6\nBye\n"},
       {"book seed 0",
-       {BOOK, "Book Seed value 0", PICKS},
-       "info string book file BOOK: 4 entries\nbestmove d2d4 \nbestmove e2e4 ponder e7e5\nbestmove d2d4 "
-       "\nbestmove e2e4 ponder e7e5\nbestmove d2d4 \nbestmove e2e4 ponder e7e5\nBye\n"},
-      {"book seed -5 is 0",
-       {BOOK, "Book Seed value -5", PICKS},
+       {{BOOK, "Book Seed value 0", PICKS}, {BOOK, "Book Seed value -5", PICKS}},
        "info string book file BOOK: 4 entries\nbestmove d2d4 \nbestmove e2e4 ponder e7e5\nbestmove d2d4 "
        "\nbestmove e2e4 ponder e7e5\nbestmove d2d4 \nbestmove e2e4 ponder e7e5\nBye\n"},
       {"book seed 1",
-       {BOOK, "Book Seed value 1", PICKS},
-       "info string book file BOOK: 4 entries\nbestmove d2d4 \nbestmove d2d4 \nbestmove e2e4 ponder "
-       "e7e5\nbestmove d2d4 \nbestmove d2d4 \nbestmove e2e4 ponder e7e5\nBye\n"},
-      {"book seed 2^64 + 1 is 1",
-       {BOOK, "Book Seed value 18446744073709551617", PICKS},
+       {{BOOK, "Book Seed value 1", PICKS}, {BOOK, "Book Seed value 18446744073709551617", PICKS}},
        "info string book file BOOK: 4 entries\nbestmove d2d4 \nbestmove d2d4 \nbestmove e2e4 ponder "
        "e7e5\nbestmove d2d4 \nbestmove d2d4 \nbestmove e2e4 ponder e7e5\nBye\n"},
       {"book seed 12",
-       {BOOK, "book seed value 12", PICKS},
+       {{BOOK, "book seed value 12", PICKS},
+        {BOOK, "Book Seed value 12abc", PICKS},
+        {BOOK, "Book Seed value 12", "Book Seed", "Book Seed valuex 3", PICKS}},
        "info string book file BOOK: 4 entries\nbestmove d2d4 \nbestmove d2d4 \nbestmove e2e4 ponder "
        "e7e5\nbestmove d2d4 \nbestmove e2e4 ponder e7e5\nbestmove e2e4 ponder e7e5\nBye\n"},
-      {"book seed 12abc is 12",
-       {BOOK, "Book Seed value 12abc", PICKS},
-       "info string book file BOOK: 4 entries\nbestmove d2d4 \nbestmove d2d4 \nbestmove e2e4 ponder "
-       "e7e5\nbestmove d2d4 \nbestmove e2e4 ponder e7e5\nbestmove e2e4 ponder e7e5\nBye\n"},
-      {"book seed without a value is kept",
-       {BOOK, "Book Seed value 12", "Book Seed", "Book Seed valuex 3", PICKS},
-       "info string book file BOOK: 4 entries\nbestmove d2d4 \nbestmove d2d4 \nbestmove e2e4 ponder "
-       "e7e5\nbestmove d2d4 \nbestmove e2e4 ponder e7e5\nbestmove e2e4 ponder e7e5\nBye\n"},
-      {"chess960", {"UCI_Chess960 value true", CASTLE}, "1/1/3 bestmove e1h1 \nBye\n"},
-      {"chess960 TRUE", {"uci_chess960 value TRUE", CASTLE}, "1/1/3 bestmove e1h1 \nBye\n"},
-      {"chess960 other words keep it",
-       {"UCI_Chess960 value true", "UCI_Chess960 value yes", "UCI_Chess960", "UCI_Chess960 value truex",
-        CASTLE},
+      {"chess960",
+       {{"UCI_Chess960 value true", CASTLE},
+        {"uci_chess960 value TRUE", CASTLE},
+        {"UCI_Chess960 value true", "UCI_Chess960 value yes", "UCI_Chess960", "UCI_Chess960 value truex",
+         CASTLE}},
        "1/1/3 bestmove e1h1 \nBye\n"},
       {"chess960 false",
-       {"UCI_Chess960 value true", "UCI_Chess960 value false", CASTLE},
+       {{"UCI_Chess960 value true", "UCI_Chess960 value false", CASTLE}},
        "1/1/3 bestmove e1g1 \nBye\n"},
-      {"level",
-       {LIMIT, "Skill Seed value 7", LEVEL},
+      {"level 1500, seed 7",
+       {{LIMIT, "Skill Seed value 7", LEVEL},
+        {"uci_limitstrength value TRUE", "Skill Seed value 7", LEVEL},
+        {LIMIT, "UCI_LimitStrength", "Skill Seed value 7", LEVEL}},
        "2/4/566 bestmove b1c3 ponder g8f6\n2/4/186 bestmove g1f3 ponder g8f6\n2/4/186 bestmove b1a3 ponder "
        "g8f6\n2/4/186 bestmove g1h3 ponder g8f6\nBye\n"},
-      {"level TRUE",
-       {"uci_limitstrength value TRUE", "Skill Seed value 7", LEVEL},
-       "2/4/566 bestmove b1c3 ponder g8f6\n2/4/186 bestmove g1f3 ponder g8f6\n2/4/186 bestmove b1a3 ponder "
-       "g8f6\n2/4/186 bestmove g1h3 ponder g8f6\nBye\n"},
-      {"level yes is off",
-       {LIMIT, "UCI_LimitStrength value yes", "Skill Seed value 7", LEVEL},
+      {"no level",
+       {{LIMIT, "UCI_LimitStrength value yes", "Skill Seed value 7", LEVEL}},
        "2/1/139 bestmove g1f3 ponder g8f6\n2/1/46 bestmove g1f3 ponder g8f6\n2/1/46 bestmove g1f3 ponder "
        "g8f6\n2/1/46 bestmove g1f3 ponder g8f6\nBye\n"},
-      {"level without a value is kept",
-       {LIMIT, "UCI_LimitStrength", "Skill Seed value 7", LEVEL},
-       "2/4/566 bestmove b1c3 ponder g8f6\n2/4/186 bestmove g1f3 ponder g8f6\n2/4/186 bestmove b1a3 ponder "
-       "g8f6\n2/4/186 bestmove g1h3 ponder g8f6\nBye\n"},
-      {"elo 600",
-       {LIMIT, "UCI_Elo value 600", "Skill Seed value 7", LEVEL},
+      {"level 600, seed 7",
+       {{LIMIT, "UCI_Elo value 600", "Skill Seed value 7", LEVEL},
+        {LIMIT, "UCI_Elo value 100", "Skill Seed value 7", LEVEL},
+        {LIMIT, "UCI_Elo value abc", "Skill Seed value 7", LEVEL},
+        {LIMIT, "UCI_Elo value 600", "Skill  Seed value 7", "Skill Seed", "skill seed valuex 1", LEVEL}},
        "1/6/140 bestmove g1h3 \n1/6/140 bestmove g1f3 \n1/6/140 bestmove d2d4 \n1/6/140 bestmove b1a3 "
        "\nBye\n"},
-      {"elo 100 is 600",
-       {LIMIT, "UCI_Elo value 100", "Skill Seed value 7", LEVEL},
-       "1/6/140 bestmove g1h3 \n1/6/140 bestmove g1f3 \n1/6/140 bestmove d2d4 \n1/6/140 bestmove b1a3 "
-       "\nBye\n"},
-      {"elo abc is 600",
-       {LIMIT, "UCI_Elo value abc", "Skill Seed value 7", LEVEL},
-       "1/6/140 bestmove g1h3 \n1/6/140 bestmove g1f3 \n1/6/140 bestmove d2d4 \n1/6/140 bestmove b1a3 "
-       "\nBye\n"},
-      {"elo 99999 is 1900",
-       {LIMIT, "uci_elo value 99999", "Skill Seed value 7", LEVEL},
+      {"level 1900",
+       {{LIMIT, "uci_elo value 99999", "Skill Seed value 7", LEVEL}},
        "2/2/434 bestmove g1f3 ponder g8f6\n2/2/96 bestmove g1f3 ponder g8f6\n2/2/96 bestmove b1c3 ponder "
        "g8f6\n2/2/96 bestmove b1c3 ponder g8f6\nBye\n"},
-      {"elo without a value is kept",
-       {LIMIT, "UCI_Elo value 1000", "UCI_Elo", "UCI_Elo valuex 1900", "Skill Seed value 7", LEVEL},
+      {"level 1000",
+       {{LIMIT, "UCI_Elo value 1000", "UCI_Elo", "UCI_Elo valuex 1900", "Skill Seed value 7", LEVEL}},
        "2/5/607 bestmove b1c3 ponder g8f6\n2/5/226 bestmove g1f3 ponder g8f6\n2/5/226 bestmove e2e4 ponder "
        "g8f6\n2/5/226 bestmove g1h3 ponder g8f6\nBye\n"},
-      {"elo without the level", {"UCI_Elo value 600", LINES}, "1/1/26 bestmove g1f3 \nBye\n"},
-      {"skill seed 0",
-       {LIMIT, "UCI_Elo value 600", "Skill Seed value 0", LEVEL},
+      {"level 600, seed 0",
+       {{LIMIT, "UCI_Elo value 600", "Skill Seed value 0", LEVEL},
+        {LIMIT, "UCI_Elo value 600", "Skill Seed value abc", LEVEL}},
        "1/6/140 bestmove d2d4 \n1/6/140 bestmove g1h3 \n1/6/140 bestmove g1f3 \n1/6/140 bestmove d2d4 "
        "\nBye\n"},
-      {"skill seed abc is 0",
-       {LIMIT, "UCI_Elo value 600", "Skill Seed value abc", LEVEL},
-       "1/6/140 bestmove d2d4 \n1/6/140 bestmove g1h3 \n1/6/140 bestmove g1f3 \n1/6/140 bestmove d2d4 "
-       "\nBye\n"},
-      {"skill seed -1 is 2^32 - 1",
-       {LIMIT, "UCI_Elo value 600", "Skill Seed value -1", LEVEL},
+      {"level 600, seed 2^32 - 1",
+       {{LIMIT, "UCI_Elo value 600", "Skill Seed value -1", LEVEL}},
        "1/6/140 bestmove g1h3 \n1/6/140 bestmove g1h3 \n1/6/140 bestmove d2d4 \n1/6/140 bestmove g1f3 "
        "\nBye\n"},
-      {"skill seed 2^31 - 1",
-       {LIMIT, "UCI_Elo value 600", "Skill Seed value 2147483647", LEVEL},
+      {"level 600, seed 2^31 - 1",
+       {{LIMIT, "UCI_Elo value 600", "Skill Seed value 2147483647", LEVEL},
+        {LIMIT, "UCI_Elo value 600", "Skill Seed value 4294967297", LEVEL}},
        "1/6/140 bestmove g1h3 \n1/6/140 bestmove g1f3 \n1/6/140 bestmove g1h3 \n1/6/140 bestmove d2d4 "
-       "\nBye\n"},
-      {"skill seed 2^32 + 1 is 2^31 - 1",
-       {LIMIT, "UCI_Elo value 600", "Skill Seed value 4294967297", LEVEL},
-       "1/6/140 bestmove g1h3 \n1/6/140 bestmove g1f3 \n1/6/140 bestmove g1h3 \n1/6/140 bestmove d2d4 "
-       "\nBye\n"},
-      {"skill seed without a value is kept",
-       {LIMIT, "UCI_Elo value 600", "Skill  Seed value 7", "Skill Seed", "skill seed valuex 1", LEVEL},
-       "1/6/140 bestmove g1h3 \n1/6/140 bestmove g1f3 \n1/6/140 bestmove d2d4 \n1/6/140 bestmove b1a3 "
        "\nBye\n"},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(answers(session(c.items, book.path), book.path), c.expected) << c.name;
+    for (const auto& items : c.sessions)
+      EXPECT_EQ(answers(session(items, book.path), book.path), c.expected) << c.name;
 }
 
 }  // namespace
