@@ -22,7 +22,7 @@ inline Engine& startFuzzEngine() {
   }();
   if (!started) __builtin_trap();
   engine.search.uciMode = false;
-  engine.search.maxDepth = 50;
+  engine.session.goDepth = DEFAULT_MAX_DEPTH;
   engine.search.abandoned = false;
   engine.pos.searchPly = 0;
   engine.session.ownTime = 0;

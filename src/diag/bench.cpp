@@ -21,7 +21,7 @@ constexpr int BENCH_FIRST_REPORTED = 5;
 
 }  // namespace
 
-void benchmark(Position& pos, SearchThread& t) {
+void benchmark(Position& pos, SearchThread& t, const SearchLimits& limits) {
   SearchState& s = t.shared;
   int depthSum = 0;
   // Node rates are summed in 64 bits so that fast machines cannot overflow them.
@@ -30,12 +30,12 @@ void benchmark(Position& pos, SearchThread& t) {
   for (const char* fen : BenchPositions) {
     std::printf("position   %s\n", fen);
     setupFen(pos, fen);
-    setTimedSearch(s, clockMs(s) + BENCH_TIME_MS);
+    setLimits(s, timedLimits(limits, clockMs(s) + BENCH_TIME_MS));
     initSearch(pos, t);
     int score = prevScore;
     int i = 1;
     // Always the full window: the benchmark measures plain deepening.
-    for (; i <= s.maxDepth; ++i) {
+    for (; i <= s.limits.maxDepth; ++i) {
       t.iterationDepth = i;
       score = rootSearch(pos, t, i * ONE_PLY, -MATE_SCORE, MATE_SCORE);
       if (stopped(s)) {

@@ -78,18 +78,18 @@ int hungValue(const Position& pos, const EvalData& ev, int colour) {
   return 0;
 }
 
-void timedSearch(Position& pos, SearchThread& t, std::uint32_t milliseconds) {
+void timedSearch(Position& pos, SearchThread& t, const SearchLimits& limits, std::uint32_t milliseconds) {
   SearchState& s = t.shared;
   const std::uint32_t now = clockMs(s);
   s.searchStartTime = now;
-  setTimedSearch(s, now + milliseconds);
-  iterativeDeepening(pos, t);
+  iterativeDeepening(pos, t, timedLimits(limits, now + milliseconds));
   finishSearch(s);
 }
 
 }  // namespace
 
-void handleDebugCommand(Position& pos, SearchThread& s, const char* word, const char* rest) {
+void handleDebugCommand(Position& pos, SearchThread& s, const SearchLimits& limits, const char* word,
+                        const char* rest) {
   if (strEqualNoCase(word, "board")) {
     dumpBoard(pos);
   } else if (strEqualNoCase(word, "lists")) {
@@ -98,14 +98,14 @@ void handleDebugCommand(Position& pos, SearchThread& s, const char* word, const 
     initSearch(pos, s);
     evaluate(pos, s.eval);
   } else if (strEqualNoCase(word, "hint")) {
-    timedSearch(pos, s, 5000);
+    timedSearch(pos, s, limits, 5000);
   } else if (strEqualNoCase(word, "think")) {
     int seconds = parseInt(rest);
     if (seconds < 0) seconds = 0;
     if (seconds > 2000000) seconds = 2000000;  // keeps the stop time inside the clock's range
-    timedSearch(pos, s, static_cast<std::uint32_t>(seconds) * 1000u);
+    timedSearch(pos, s, limits, static_cast<std::uint32_t>(seconds) * 1000u);
   } else if (strEqualNoCase(word, "bench")) {
-    benchmark(pos, s);
+    benchmark(pos, s, limits);
   } else if (strEqualNoCase(word, "perft")) {
     perftCommand(pos, s, rest);
   } else if (strEqualNoCase(word, "attacks")) {

@@ -7,8 +7,9 @@
 #include "search/state.h"
 
 // Runs the console command word with the rest of its line; any other word
-// plays the line as a move.
-void handleDebugCommand(Position& pos, SearchThread& t, const char* word, const char* rest);
+// plays the line as a move. Its searches keep the depth and lines of limits.
+void handleDebugCommand(Position& pos, SearchThread& t, const SearchLimits& limits, const char* word,
+                        const char* rest);
 
 // The number of legal moves made in the tree below the position, at every
 // level down to depth; the move lists go from list on.
@@ -16,5 +17,6 @@ std::uint64_t perft(Position& pos, int depth, MoveEntry* list);
 // The "perft" command on its argument text.
 void perftCommand(Position& pos, SearchThread& t, const char* args);
 
-// Searches the ten fixed positions for five seconds each and prints averages.
-void benchmark(Position& pos, SearchThread& t);
+// Searches the ten fixed positions for five seconds each, at most to the
+// depth of limits, and prints averages.
+void benchmark(Position& pos, SearchThread& t, const SearchLimits& limits);

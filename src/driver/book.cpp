@@ -1,5 +1,5 @@
-// The opening book: its file and options, the look-up of a position's
-// moves, the weighted pick and the answer to "go" from it.
+// The opening book: its file, the look-up of a position's moves, the
+// weighted pick and the answer to "go" from it.
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -18,8 +18,6 @@ constexpr int ENTRY_BYTES = 16;  // key 8, move 2, weight 2, learn 4
 // Entries of one key read at most: far more than a position has moves, so
 // a longer run only means a broken file and is not read to its end.
 constexpr int MAX_ENTRIES_PER_KEY = 4 * BOOK_MAX_MOVES;
-// What interfaces send for a string option left empty.
-constexpr const char* EMPTY_OPTION = "<empty>";
 
 struct BookEntry {
   std::uint64_t key;
@@ -104,26 +102,6 @@ void reportBookError(const Engine& e, const char* path) {
   printBookLine(e, line.data());
 }
 
-// The word at the start of text, in any case, followed by a blank or the end.
-bool wordAt(const char* text, const char* word) {
-  const int n = static_cast<int>(std::strlen(word));
-  return strEqualNoCaseN(n, text, word) && static_cast<int>(std::strlen(text)) >= n &&
-         (text[n] == 0 || isBlank(text[n]));
-}
-
-// The text after "value" and its blanks in the rest of an option line; null
-// when there is no "value".
-const char* optionValueText(const char* rest) {
-  rest = skipBlanks(rest);
-  return wordAt(rest, "value") ? skipBlanks(rest + 5) : nullptr;
-}
-
-std::uint64_t parseSeed(const char* text) {
-  std::uint64_t seed = 0;
-  for (const char* p = skipBlanks(text); *p >= '0' && *p <= '9'; ++p) seed = seed * 10 + (*p - '0');
-  return seed;
-}
-
 }  // namespace
 
 void closeBook(Book& book) {
@@ -141,7 +119,7 @@ bool openBook(Book& book, const char* path) {
   if (length >= book.path.size()) length = book.path.size() - 1;
   std::memcpy(book.path.data(), path, length);
   book.path[length] = 0;
-  if (length == 0 || std::strcmp(book.path.data(), EMPTY_OPTION) == 0) return true;
+  if (length == 0 || std::strcmp(book.path.data(), EMPTY_STRING_OPTION) == 0) return true;
 
   // Only a plain file: a folder cannot be read, and a FIFO or a terminal
   // would block the reads below. A missing or forbidden file is left to
@@ -225,44 +203,20 @@ int pickBookMove(Book& book, const BookMoves& moves) {
   return moves.count - 1;
 }
 
-bool setBookOption(Engine& e, const char* text) {
-  const char* p = skipBlanks(text);
-  if (wordAt(p, "ownbook")) {
-    const char* v = optionValueText(p + 7);
-    if (v != nullptr) e.book.own = wordAt(v, "true");
-    return true;
+void setBookFile(Engine& e, const char* path) {
+  if (!openBook(e.book, path)) {
+    reportBookError(e, e.book.path.data());
+  } else if (e.book.file != nullptr) {
+    std::array<char, LINE_CAPACITY + 64> line{};
+    std::snprintf(line.data(), line.size(), "book file %s: %lld entries", e.book.path.data(),
+                  static_cast<long long>(e.book.entryCount));
+    printBookLine(e, line.data());
   }
-  if (!wordAt(p, "book")) return false;
-  const char* q = skipBlanks(p + 4);
-  if (wordAt(q, "file")) {
-    const char* v = optionValueText(q + 4);
-    if (!openBook(e.book, v != nullptr ? v : "")) {
-      reportBookError(e, e.book.path.data());
-    } else if (e.book.file != nullptr) {
-      std::array<char, LINE_CAPACITY + 64> line{};
-      std::snprintf(line.data(), line.size(), "book file %s: %lld entries", e.book.path.data(),
-                    static_cast<long long>(e.book.entryCount));
-      printBookLine(e, line.data());
-    }
-    return true;
-  }
-  // Not advertised: makes the picks repeat, for tests and matches.
-  if (wordAt(q, "seed")) {
-    const char* v = optionValueText(q + 4);
-    if (v != nullptr) seedBook(e.book, parseSeed(v));
-    return true;
-  }
-  return false;
 }
 
-bool answerFromBook(Engine& e) {
+bool answerFromBook(Engine& e, const SearchLimits& limits) {
   Book& book = e.book;
-  const SearchState& s = e.search;
-  // Analysis, a ponder search (whose answer must wait for "ponderhit" or
-  // "stop"), a mate search and a choice of root moves all want a search.
-  if (!book.own || book.file == nullptr || (s.searchFlags & (GO_INFINITE | GO_PONDER)) != 0 ||
-      s.mateLimit != 0 || s.searchMoveCount != 0)
-    return false;
+  if (!book.own || book.file == nullptr || goPurpose(limits) != GoPurpose::Move) return false;
   Position& pos = e.thread.linePosition;  // make and unmake may reorder the real position's lists
   pos = e.pos;
   pos.searchPly = 0;

@@ -11,6 +11,7 @@
 #include <mutex>
 
 #include "position/position.h"
+#include "search/skill.h"
 #include "search/state.h"
 
 constexpr const char* ENGINE_NAME = "Tarnic";
@@ -24,6 +25,8 @@ constexpr int COMMAND_CAPACITY = 132;  // at most 131 characters of a command wo
 constexpr int HASH_MIN_MB = 4;
 constexpr int HASH_MAX_MB = 65536;
 constexpr int HASH_ADVERTISED_MB = 8;
+// What interfaces send for a string option left empty.
+constexpr const char* EMPTY_STRING_OPTION = "<empty>";
 
 // Lines of standard input, read by a thread of its own and taken by the
 // command loop (in order) or by a running search (only the lines that steer
@@ -62,7 +65,12 @@ struct Session {
   LineInput input;
   std::int32_t ownTime = 0;    // clock time left to the side to move, milliseconds
   std::int32_t movesToGo = 0;  // moves to the next time control, 0 when not given
-  int exitStatus = -1;         // the program's status once the session has ended
+  // The depth of the last "go depth": the console keeps it for its later
+  // searches until another is given; in UCI mode a go without one sets it
+  // back to DEFAULT_MAX_DEPTH.
+  std::int32_t goDepth = DEFAULT_MAX_DEPTH;
+  std::int32_t multiPv = 1;  // MultiPV: root lines of each search
+  int exitStatus = -1;       // the program's status once the session has ended
 };
 
 // An opening book in the Polyglot format: entries of 16 bytes (key, move,
@@ -83,6 +91,7 @@ struct Engine {
   SearchThread thread{search, 0};  // the main search thread's own state
   Session session;
   Book book;
+  Skill skill;  // the strength level, which the go command puts into a search's limits
 };
 
 // ---------------------------------------------------------------------------
@@ -90,8 +99,8 @@ struct Engine {
 // ---------------------------------------------------------------------------
 
 // Start-up of the position and the search state: UCI mode off, list starts,
-// depth limit, hash table, exchange table and the start position; false
-// when the hash table cannot be had.
+// hash table, exchange table and the start position; false when the hash
+// table cannot be had.
 bool initEngine(Position& pos, SearchThread& t);
 // Banner and start-up, then the given lines in order, or without any the
 // lines of standard input, until the session ends; returns the exit status
@@ -147,8 +156,19 @@ SearchReport standardOutputReport(SearchState& s);
 // ---------------------------------------------------------------------------
 
 void handleGo(Engine& e, const char* args);
-// The clock budget; a movetime of 0 or more replaces it and leaves the clock alone.
-void allocateTime(Engine& e, std::int32_t moveTime = -1);
+// The clock budget, as the stop time of limits; a movetime of 0 or more
+// replaces it and leaves the clock alone.
+void allocateTime(Engine& e, SearchLimits& limits, std::int32_t moveTime = -1);
+// What a go is played for: the one rule of the book and the levels.
+enum class GoPurpose {
+  Analysis,             // "infinite" or "mate": the search runs to its own end
+  PonderOrChosenMoves,  // a move, but one that waits for "ponderhit" or is among the "searchmoves"
+  Move,                 // a move among all the position's moves, answered once found
+};
+GoPurpose goPurpose(const SearchLimits& limits);
+// The limits of the console's own searches ("think", "hint", "bench"): the
+// depth it keeps and the MultiPV lines.
+SearchLimits consoleLimits(const Engine& e);
 
 // ---------------------------------------------------------------------------
 // Opening book
@@ -182,10 +202,10 @@ void seedBook(Book& book, std::uint64_t seed);
 // One of the moves (their index), at random in proportion to the weights;
 // the moves must have a weight.
 int pickBookMove(Book& book, const BookMoves& moves);
-// The book's options (OwnBook, Book File and the hidden Book Seed) on the
-// text after "setoption name"; false for any other option.
-bool setBookOption(Engine& e, const char* text);
-// Answers a "go" from the book when it is on and holds a legal move for the
+// The Book File option: opens path as the book and says what came of it.
+void setBookFile(Engine& e, const char* path);
+// Answers a "go" from the book when it is on, the go is played for a move
+// among all moves (GoPurpose::Move) and the book holds a legal move for the
 // position: prints the book line and "bestmove"; false when a search must
 // answer.
-bool answerFromBook(Engine& e);
+bool answerFromBook(Engine& e, const SearchLimits& limits);

@@ -59,21 +59,20 @@ const char* goValue(const GoArguments& g, const char* keyword) {
 
 // "searchmoves": the legal moves named up to the next keyword; none left
 // means no restriction.
-void readSearchMoves(Engine& e, const char* p) {
-  SearchState& s = e.search;
-  s.searchMoveCount = 0;
+void readSearchMoves(Engine& e, SearchLimits& limits, const char* p) {
+  limits.searchMoveCount = 0;
   if (p == nullptr) return;
   Position& scratch = e.thread.linePosition;  // make and unmake may reorder the real position's lists
   scratch = e.pos;
   scratch.searchPly = 0;
   std::array<char, 8> word{};
-  while (*p && keywordIndex(p) < 0 && s.searchMoveCount < MAX_ROOT_MOVES) {
+  while (*p && keywordIndex(p) < 0 && limits.searchMoveCount < MAX_ROOT_MOVES) {
     std::size_t n = 0;
     for (const char* q = p; *q && !isBlank(*q) && n + 1 < word.size(); ++q) word[n++] = *q;
     word[n] = 0;
     p = nextWord(p);
     const Move m = textToMove(scratch, word.data());
-    if (m != 0 && isLegalMove(scratch, m)) s.searchMoves[s.searchMoveCount++] = m;
+    if (m != 0 && isLegalMove(scratch, m)) limits.searchMoves[limits.searchMoveCount++] = m;
   }
 }
 
@@ -90,40 +89,24 @@ Move ponderMove(Position& pos, const SearchThread& s, Move best) {
 }
 
 // A strength level limits a search played for a move (by clock, move
-// time, depth or nodes), never analysis ("infinite", "mate"): fewer plies
-// and nodes, a shorter think, and several root lines to choose among.
-// The depth and the number of lines are the interface's again afterwards.
-struct SkillSearch {
-  bool limited = false;
-  std::int32_t maxDepth = 0;
-  std::int32_t multiPv = 1;
-};
-
-SkillSearch limitSearch(SearchState& s) {
-  SkillSearch saved{false, s.maxDepth, s.multiPv};
-  if (!s.skill.limitStrength || (s.searchFlags & GO_INFINITE) || s.mateLimit > 0) return saved;
-  saved.limited = true;
-  const SkillLimits l = skillLimits(s.skill.elo);
-  if (s.maxDepth > l.depth) s.maxDepth = l.depth;
-  if (s.nodeLimit == NO_NODE_LIMIT || s.nodeLimit > l.nodes) s.nodeLimit = l.nodes;
-  if (s.multiPv < l.lines) s.multiPv = l.lines;
+// time, depth or nodes), never analysis: fewer plies and nodes, a shorter
+// think, and several root lines to choose among.
+void limitToLevel(const Engine& e, SearchLimits& limits) {
+  const SkillLimits l = skillLimits(e.skill.elo);
+  if (limits.maxDepth > l.depth) limits.maxDepth = l.depth;
+  if (limits.nodeLimit == NO_NODE_LIMIT || limits.nodeLimit > l.nodes) limits.nodeLimit = l.nodes;
+  if (limits.lines < l.lines) limits.lines = l.lines;
   // Never longer than the clock's budget, and often much shorter.
-  const std::uint32_t latest = clockMs(s) + l.thinkMs;
-  if (!s.clockLimited || clockReached(s.stopTime, latest)) s.stopTime = latest;
-  s.clockLimited = true;
-  return saved;
-}
-
-void restoreSearch(SearchState& s, const SkillSearch& saved) {
-  s.maxDepth = saved.maxDepth;
-  s.multiPv = saved.multiPv;
+  const std::uint32_t latest = clockMs(e.search) + l.thinkMs;
+  if (!limits.clockLimited || clockReached(limits.stopTime, latest)) limits.stopTime = latest;
+  limits.clockLimited = true;
 }
 
 // The level's choice among the root lines becomes the answer and its
 // ponder move.
-void playSkillLine(Position& pos, SearchThread& t) {
+void playSkillLine(Position& pos, SearchThread& t, Skill& skill) {
   if (t.rootLineCount < 2) return;
-  const int k = chooseSkillLine(t.shared.skill, t.rootLines.data(), t.rootLineCount);
+  const int k = chooseSkillLine(skill, t.rootLines.data(), t.rootLineCount);
   const RootLine& line = t.rootLines[k];
   t.pvTable[0] = line.moves;
   t.rootLineLength = line.length;
@@ -153,8 +136,21 @@ int clampToInt(std::int64_t v) {
 
 }  // namespace
 
-void allocateTime(Engine& e, std::int32_t moveTime) {
-  SearchState& s = e.search;
+GoPurpose goPurpose(const SearchLimits& limits) {
+  if ((limits.flags & GO_INFINITE) != 0 || limits.mateLimit > 0) return GoPurpose::Analysis;
+  if ((limits.flags & GO_PONDER) != 0 || limits.searchMoveCount > 0) return GoPurpose::PonderOrChosenMoves;
+  return GoPurpose::Move;
+}
+
+SearchLimits consoleLimits(const Engine& e) {
+  SearchLimits limits;
+  limits.maxDepth = e.session.goDepth;
+  limits.lines = e.session.multiPv;
+  return limits;
+}
+
+void allocateTime(Engine& e, SearchLimits& limits, std::int32_t moveTime) {
+  const SearchState& s = e.search;
   Session& session = e.session;
   // 64-bit arithmetic: hostile clock values must not overflow.
   const std::int64_t t = session.ownTime;
@@ -168,7 +164,7 @@ void allocateTime(Engine& e, std::int32_t moveTime) {
     else
       budget = t / budgetDivisor(e.pos.gamePly);
     left = t - budget;
-    if (s.searchFlags & GO_PONDER) {
+    if (limits.flags & GO_PONDER) {
       const std::int64_t extra = left / BUDGET_PONDER_DIVISOR;
       budget += extra;
       left -= extra;
@@ -177,9 +173,9 @@ void allocateTime(Engine& e, std::int32_t moveTime) {
   session.ownTime = clampToInt(left);
   const std::uint32_t now = clockMs(s);
   const int shown = clampToInt(budget);
-  s.stopTime = now + static_cast<std::uint32_t>(shown);
+  limits.stopTime = now + static_cast<std::uint32_t>(shown);
   if (!s.uciMode) {
-    std::printf("cur_time: %d    stop_time: %d \n", static_cast<int>(now), static_cast<int>(s.stopTime));
+    std::printf("cur_time: %d    stop_time: %d \n", static_cast<int>(now), static_cast<int>(limits.stopTime));
     std::printf("Using %d.%d  secs out of %d.%d time left\n", shown / 1000, shown % 1000,
                 session.ownTime / 1000, session.ownTime % 1000);
   }
@@ -189,11 +185,12 @@ void handleGo(Engine& e, const char* args) {
   Position& pos = e.pos;
   SearchState& s = e.search;
   Session& session = e.session;
-  s.searchFlags = 0;
+  SearchLimits limits;
+  limits.lines = session.multiPv;
   session.movesToGo = 0;
   const GoArguments g = parseGo(args);
-  if (goValue(g, "ponder")) s.searchFlags |= GO_PONDER;
-  if (goValue(g, "infinite")) s.searchFlags |= GO_INFINITE;
+  if (goValue(g, "ponder")) limits.flags |= GO_PONDER;
+  if (goValue(g, "infinite")) limits.flags |= GO_INFINITE;
   const char* ownClock = goValue(g, pos.side == WHITE ? "wtime" : "btime");
   if (ownClock) session.ownTime = parseInt(ownClock);
   if (const char* v = goValue(g, "movestogo")) {
@@ -204,36 +201,36 @@ void handleGo(Engine& e, const char* args) {
   // An interface's "go depth" for a hint must not limit its later searches;
   // the console keeps the depth until another is given.
   if (depth)
-    s.maxDepth = parseInt(depth);
+    session.goDepth = parseInt(depth);
   else if (s.uciMode)
-    s.maxDepth = DEFAULT_MAX_DEPTH;
+    session.goDepth = DEFAULT_MAX_DEPTH;
+  limits.maxDepth = session.goDepth;
   const char* nodes = goValue(g, "nodes");
-  s.nodeLimit = nodes ? parseInt(nodes) : NO_NODE_LIMIT;
-  if (nodes && s.nodeLimit < 0) s.nodeLimit = 0;
+  limits.nodeLimit = nodes ? parseInt(nodes) : NO_NODE_LIMIT;
+  if (nodes && limits.nodeLimit < 0) limits.nodeLimit = 0;
   const char* mate = goValue(g, "mate");
-  s.mateLimit = mate ? parseInt(mate) : 0;
-  if (mate && s.mateLimit <= 0) s.mateLimit = 1;
+  limits.mateLimit = mate ? parseInt(mate) : 0;
+  if (mate && limits.mateLimit <= 0) limits.mateLimit = 1;
   const char* moveTime = goValue(g, "movetime");
-  readSearchMoves(e, goValue(g, "searchmoves"));
-  if (answerFromBook(e)) return;
+  readSearchMoves(e, limits, goValue(g, "searchmoves"));
+  if (answerFromBook(e, limits)) return;
 
   // A depth, node or mate limit without our clock is analysis: only that
   // limit (or "stop") ends it. A fixed move time replaces the clock budget.
-  s.clockLimited =
+  limits.clockLimited =
       ownClock != nullptr || moveTime != nullptr || (depth == nullptr && nodes == nullptr && mate == nullptr);
   if (moveTime) {
     const int t = parseInt(moveTime);
-    allocateTime(e, t < 0 ? 0 : t);
-  } else if (s.clockLimited) {
-    allocateTime(e);
+    allocateTime(e, limits, t < 0 ? 0 : t);
+  } else if (limits.clockLimited) {
+    allocateTime(e, limits);
   }
-  const SkillSearch level = limitSearch(s);
-  iterativeDeepening(pos, e.thread);
-  // The helpers may still read the limits while they unwind: the level's
-  // are undone only once they have finished.
+  const bool atLevel = e.skill.limitStrength && goPurpose(limits) != GoPurpose::Analysis;
+  if (atLevel) limitToLevel(e, limits);
+  iterativeDeepening(pos, e.thread, limits);
   if (s.abandoned) {  // "quit" or end of input: no answer
     finishSearch(s);
-    return restoreSearch(s, level);
+    return;
   }
 
   // After a ponder or infinite search the answer waits for "stop" or
@@ -244,11 +241,11 @@ void handleGo(Engine& e, const char* args) {
     handleSearchCommand(e, true);
     if (s.abandoned) {
       finishSearch(s);
-      return restoreSearch(s, level);
+      return;
     }
   }
 
-  if (level.limited) playSkillLine(pos, e.thread);
+  if (atLevel) playSkillLine(pos, e.thread, e.skill);
   const Move best = e.thread.pvTable[0][0];
   std::printf("bestmove %s ", moveToText(pos, best).text);
   const Move reply = ponderMove(pos, e.thread, best);
@@ -258,5 +255,4 @@ void handleGo(Engine& e, const char* args) {
     std::printf("\n");
   // The helpers finish unwinding after the answer, before the next command.
   finishSearch(s);
-  restoreSearch(s, level);
 }

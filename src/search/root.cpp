@@ -65,8 +65,8 @@ bool listed(const Move* moves, int count, Move m) {
 MoveEntry* restrictRoot(SearchThread& s) {
   const SearchState& shared = s.shared;
   for (MoveEntry *e = listBegin(s, 0), *end = listEnd(s, 0); e != end; ++e) {
-    const bool outside =
-        shared.searchMoveCount > 0 && !listed(shared.searchMoves.data(), shared.searchMoveCount, e->move);
+    const bool outside = shared.limits.searchMoveCount > 0 &&
+                         !listed(shared.limits.searchMoves.data(), shared.limits.searchMoveCount, e->move);
     if (outside || listed(s.excludedMoves.data(), s.excludedCount, e->move)) e->score = -1;
   }
   return nullptr;
@@ -127,7 +127,7 @@ int rootSearch(Position& pos, SearchThread& s, int depth, int alpha, int beta) {
   evaluate(pos, s.eval);
   setListEnd(s, 0, generateMoves(pos, listBegin(s, 0)));
   MovePicker picker{scoreMoves(pos, s, s.pvTable[0][0])};
-  if (s.shared.searchMoveCount > 0 || s.excludedCount > 0) picker.first = restrictRoot(s);
+  if (s.shared.limits.searchMoveCount > 0 || s.excludedCount > 0) picker.first = restrictRoot(s);
 
   // Every legal move, the first with the full window.
   int best = -MATE_SCORE;
@@ -152,7 +152,7 @@ int rootSearch(Position& pos, SearchThread& s, int depth, int alpha, int beta) {
       best = score;
       if (score > alpha) {
         // A new best move from iteration 3 on is worth a progress line.
-        const bool changed = m != s.pvTable[0][0] && s.iterationDepth > 2 && s.shared.multiPv == 1;
+        const bool changed = m != s.pvTable[0][0] && s.iterationDepth > 2 && s.shared.limits.lines == 1;
         updateRootPv(s, m);
         if (changed) reportLine(pos, s, score, 0, score >= beta ? BOUND_LOWER : BOUND_EXACT);
         if (score >= beta) return best;
@@ -167,7 +167,8 @@ namespace {
 
 // "go mate N": a mate in N moves or fewer is proved.
 bool mateFound(SearchState& s, int score) {
-  if (s.mateLimit <= 0 || score <= MATE_THRESHOLD || (MATE_SCORE + 1 - score) / 2 > s.mateLimit) return false;
+  const int mate = s.limits.mateLimit;
+  if (mate <= 0 || score <= MATE_THRESHOLD || (MATE_SCORE + 1 - score) / 2 > mate) return false;
   s.stopSearch = true;
   return true;
 }
@@ -185,14 +186,14 @@ void useLine(SearchThread& s, const RootLine& line) {
 // the last completed iteration's lines.
 int deepenLines(Position& pos, SearchThread& s) {
   SearchState& shared = s.shared;
-  for (int i = 1; i <= shared.maxDepth; ++i) {
+  for (int i = 1; i <= shared.limits.maxDepth; ++i) {
     s.iterationDepth = i;
     s.excludedCount = 0;
     int found = 0;
     std::array<RootLine, MAX_ROOT_MOVES>& lines = s.rootLines;
     // The new lines go after the completed ones until the iteration ends.
     const int base = s.rootLineCount;
-    while (found < shared.multiPv && base + found < MAX_ROOT_MOVES) {
+    while (found < shared.limits.lines && base + found < MAX_ROOT_MOVES) {
       const int score = rootSearch(pos, s, i * ONE_PLY, -MATE_SCORE, MATE_SCORE);
       if (stopped(shared) || s.rootMoveCount == 0 || s.pvLength[0] == 0) break;
       RootLine& line = lines[base + found];
@@ -241,18 +242,18 @@ int deepen(Position& pos, SearchThread& s) {
     s.rootLineLength = s.completedLength;
   };
   // Nothing to search.
-  if (s.shared.maxDepth < 1) return 0;
-  if (main && s.shared.multiPv > 1) return deepenLines(pos, s);
+  const int maxDepth = s.shared.limits.maxDepth;
+  if (maxDepth < 1) return 0;
+  if (main && s.shared.limits.lines > 1) return deepenLines(pos, s);
   // One ply deeper each time, inside an aspiration window.
-  for (int i = 1 + offset; i <= s.shared.maxDepth; ++i) {
+  for (int i = 1 + offset; i <= maxDepth; ++i) {
     // The main thread publishes its iteration; a helper that has fallen to
     // it (or, for the odd ones, below the next) jumps ahead: an iteration
     // the main thread has finished or is in is of little use to repeat.
     if (main)
       s.shared.mainDepth.store(i, std::memory_order_relaxed);
     else
-      i = std::min(std::max(i, s.shared.mainDepth.load(std::memory_order_relaxed) + offset),
-                   s.shared.maxDepth);
+      i = std::min(std::max(i, s.shared.mainDepth.load(std::memory_order_relaxed) + offset), maxDepth);
     // Search the iteration.
     s.iterationDepth = i;
     int score = rootSearch(pos, s, i * ONE_PLY, alpha, beta);
@@ -272,7 +273,7 @@ int deepen(Position& pos, SearchThread& s) {
       keepCompleted(score);
     }
     // A forced move needs no deep search.
-    if (main && s.rootMoveCount == 1 && i == 3 && s.shared.searchMoveCount == 0 &&
+    if (main && s.rootMoveCount == 1 && i == 3 && s.shared.limits.searchMoveCount == 0 &&
         !(s.shared.searchFlags & (GO_INFINITE | GO_PONDER)))
       return score;
     // Centre the next window on this score.
@@ -341,8 +342,9 @@ int adoptDeepest(SearchThread& main, int score) {
 
 }  // namespace
 
-void iterativeDeepening(Position& pos, SearchThread& s) {
+void iterativeDeepening(Position& pos, SearchThread& s, const SearchLimits& limits) {
   finishSearch(s.shared);  // helpers still unwinding from the last search
+  setLimits(s.shared, limits);
   initSearch(pos, s);
   s.pollMask = s.shared.helpers.empty() ? POLL_INTERVAL - 1 : POLL_INTERVAL / HELPER_POLL_DIVISOR - 1;
   s.shareWork = !s.shared.helpers.empty();
@@ -351,11 +353,11 @@ void iterativeDeepening(Position& pos, SearchThread& s) {
   if (!s.shared.helpers.empty()) {
     // The helpers unwind while the answer is given; finishSearch waits for them.
     s.shared.stopSearch = true;
-    if (s.shared.multiPv == 1) score = adoptDeepest(s, score);
+    if (s.shared.limits.lines == 1) score = adoptDeepest(s, score);
   }
   // The final line; with several lines, they were all reported as their
   // iteration ended.
-  if (s.shared.multiPv == 1) reportLine(pos, s, score);
+  if (s.shared.limits.lines == 1) reportLine(pos, s, score);
   reportStatistics(s);
 }
 

@@ -82,8 +82,9 @@ void pollInput(SearchThread& t) {
   s.input.poll(s.input.context, s);
   reportProgress(t);
   if (s.searchFlags & (GO_INFINITE | GO_PONDER)) return;
-  if (s.nodeLimit != NO_NODE_LIMIT && totalNodes(t) >= s.nodeLimit) s.stopSearch = true;
-  if (s.clockLimited && clockReached(clockMs(s), s.stopTime)) s.stopSearch = true;
+  const SearchLimits& l = s.limits;
+  if (l.nodeLimit != NO_NODE_LIMIT && totalNodes(t) >= l.nodeLimit) s.stopSearch = true;
+  if (l.clockLimited && clockReached(clockMs(s), l.stopTime)) s.stopSearch = true;
 }
 
 int quiesce(Position& pos, SearchThread& s, int alpha, int beta) {

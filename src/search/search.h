@@ -28,9 +28,10 @@ void initSearch(Position& pos, SearchThread& s);
 // list, counters, lines and history (the killers carry over).
 void resetThread(Position& pos, SearchThread& s);
 int rootSearch(Position& pos, SearchThread& s, int depth, int alpha, int beta);
-// Returns with the answer while helper threads may still unwind: call
-// finishSearch before anything else uses the shared state.
-void iterativeDeepening(Position& pos, SearchThread& s);
+// A search within the limits. Returns with the answer while helper threads
+// may still unwind: call finishSearch before anything else uses the shared
+// state.
+void iterativeDeepening(Position& pos, SearchThread& s, const SearchLimits& limits);
 // Stops the helpers of the last search and waits until they are idle.
 void finishSearch(SearchState& s);
 // Hands a progress line for the current iteration to the report; also

@@ -15,7 +15,6 @@
 #include "eval/eval.h"
 #include "position/position.h"
 #include "search/report.h"
-#include "search/skill.h"
 #include "search/table.h"
 #include "search/tuning.h"
 
@@ -28,6 +27,22 @@ constexpr std::int32_t DEFAULT_MAX_DEPTH = 50;  // iterations when the go names 
 
 constexpr int BUSY_SLOT_BITS = 12;
 constexpr int BUSY_SLOTS = 1 << BUSY_SLOT_BITS;
+
+// What one search may do, fixed before it starts: built by whoever starts
+// it (the go command from its words and the options), read by every thread
+// and never changed by the search.
+struct SearchLimits {
+  std::int32_t maxDepth = DEFAULT_MAX_DEPTH;  // last iteration in plies
+  std::int32_t flags = 0;                     // GO_INFINITE, GO_PONDER as the go asked
+  std::uint32_t stopTime = 0;                 // clock value at which a timed search stops
+  bool clockLimited = true;                   // stopTime applies (not to depth or nodes alone)
+  std::int64_t nodeLimit = NO_NODE_LIMIT;     // "go nodes": stop at the first poll at or past it
+  std::int32_t mateLimit = 0;  // "go mate": stop once a mate in this many moves is proved; 0 none
+  std::int32_t lines = 1;      // root lines searched and reported per iteration
+  // "go searchmoves": the only root moves searched (none: every move).
+  std::array<Move, MAX_ROOT_MOVES> searchMoves{};
+  std::int32_t searchMoveCount = 0;
+};
 
 // Quiet moves that caused a cutoff at a ply.
 struct Killers {
@@ -53,24 +68,15 @@ struct SearchState {
   SearchReport report;
   bool uciMode = false;  // progress lines in UCI form, without the console statistics
 
-  // Limits, set before a search; the polls may change them while it runs.
-  std::int32_t maxDepth =
-      DEFAULT_MAX_DEPTH;                   // last iteration in plies (the console keeps it between searches)
-  std::int32_t searchFlags = 0;            // GO_INFINITE, GO_PONDER
-  std::uint32_t stopTime = 0;              // clock value at which a timed search stops
-  bool clockLimited = true;                // stopTime applies (not to depth or nodes alone)
-  std::int64_t nodeLimit = NO_NODE_LIMIT;  // "go nodes": stop at the first poll at or past it
-  std::int32_t mateLimit = 0;              // "go mate": stop once a mate in this many moves is proved; 0 none
-  std::int32_t multiPv = 1;                // root lines searched and reported per iteration
-  // "go searchmoves": the only root moves searched (none: every move).
-  std::array<Move, MAX_ROOT_MOVES> searchMoves{};
-  std::int32_t searchMoveCount = 0;
+  SearchLimits limits;  // the current search's, set before it starts
+  // GO_INFINITE and GO_PONDER still in force: the go's, until "stop" or
+  // "ponderhit" clears them while the search runs or waits.
+  std::int32_t searchFlags = 0;
   std::atomic<bool> stopSearch = false;  // set to make every thread unwind
   std::atomic<bool> abandoned = false;   // set with stopSearch when the session ends: print nothing more
   std::uint32_t searchStartTime = 0;
   std::uint32_t lastProgress = 0;     // elapsed milliseconds of the last progress report
   std::uint32_t lastCurrentMove = 0;  // elapsed milliseconds of the last current-move report
-  Skill skill;
   // The iteration the main thread is in; a helper never starts one below it,
   // so that it searches ahead of the main thread rather than behind it.
   std::atomic<std::int32_t> mainDepth = 0;
@@ -179,12 +185,18 @@ inline bool stopped(const SearchState& s) { return s.stopSearch.load(std::memory
 std::int64_t totalNodes(const SearchThread& main);
 
 inline std::uint32_t clockMs(const SearchState& s) { return s.input.clock(s.input.context); }
+// The limits of the next search; only between searches.
+inline void setLimits(SearchState& s, const SearchLimits& limits) {
+  s.limits = limits;
+  s.searchFlags = limits.flags;
+}
 // A plain timed search that stops at the deadline: no ponder, no node limit.
-inline void setTimedSearch(SearchState& s, std::uint32_t deadline) {
-  s.searchFlags = 0;
-  s.stopTime = deadline;
-  s.clockLimited = true;
-  s.nodeLimit = NO_NODE_LIMIT;
+inline SearchLimits timedLimits(SearchLimits limits, std::uint32_t deadline) {
+  limits.flags = 0;
+  limits.stopTime = deadline;
+  limits.clockLimited = true;
+  limits.nodeLimit = NO_NODE_LIMIT;
+  return limits;
 }
 // Clock values compare by their signed difference, so a wrap changes nothing.
 constexpr bool clockReached(std::uint32_t now, std::uint32_t deadline) {

@@ -34,13 +34,12 @@ TEST_F(ClockSearchTest, SearchAcrossTheWrapHonoursItsBudget) {
   engine.clockOffset = 0xFFFFFFFFu - 40u - currentTimeMs();
   const std::uint32_t start = clockMs(ss.shared);
   ASSERT_GT(start, 0xFFFFFF00u);
-  ss.shared.maxDepth = 50;
-  ss.shared.searchFlags = 0;
-  ss.shared.stopTime = start + 300;  // wraps to a small value
-  ASSERT_LT(ss.shared.stopTime, start);
+  SearchLimits limits;
+  limits.stopTime = start + 300;  // wraps to a small value
+  ASSERT_LT(limits.stopTime, start);
   testing::internal::CaptureStdout();
   const auto t0 = std::chrono::steady_clock::now();
-  iterativeDeepening(pos, ss);
+  iterativeDeepening(pos, ss, limits);
   const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
   testing::internal::GetCapturedStdout();
   engine.clockOffset = 0;

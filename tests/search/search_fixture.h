@@ -41,12 +41,13 @@ class SearchTest : public ::testing::Test {
   // Runs iterativeDeepening to depth plies and returns what it printed.
   static std::string runSearch(int depth, bool uci = true, int flags = 0) {
     SearchThread& ss = searchState();
-    ss.shared.maxDepth = depth;
-    ss.shared.searchFlags = flags;
-    ss.shared.stopTime = clockMs(ss.shared) + 100000000u;
+    SearchLimits limits;
+    limits.maxDepth = depth;
+    limits.flags = flags;
+    limits.stopTime = clockMs(ss.shared) + 100000000u;
     ss.shared.uciMode = uci;
     testing::internal::CaptureStdout();
-    iterativeDeepening(position(), ss);
+    iterativeDeepening(position(), ss, limits);
     std::string out = testing::internal::GetCapturedStdout();
     ss.shared.uciMode = false;
     return out;

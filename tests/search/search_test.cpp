@@ -7,8 +7,7 @@ class SearchResultTest : public SearchTest {
  protected:
   void SetUp() override { forgetLearning(); }
   void TearDown() override {
-    searchState().shared.searchFlags = 0;
-    searchState().shared.maxDepth = 50;
+    setLimits(searchState().shared, {});
     setPosition(START_FEN);
   }
 
@@ -148,7 +147,7 @@ TEST_F(SearchResultTest, SingleNodes) {
     forgetLearning();
     positionCommand(pos, c.position);
     initSearch(pos, ss);
-    ss.shared.stopTime = clockMs(ss.shared) + 100000000u;
+    ss.shared.limits.stopTime = clockMs(ss.shared) + 100000000u;
     // Search this position as if it were deep in a tree.
     ss.moveListStart[c.ply] = ss.moveListStart[0];
     pos.searchPly = c.ply;
