@@ -19,6 +19,10 @@
 constexpr int ONE_PLY = 10;  // depths are in tenths of a ply
 constexpr int MATE_SCORE = 32767;
 constexpr int MATE_THRESHOLD = 32567;  // a larger magnitude is a mate score
+// The moves to mate of a mate score, negative when the side to move is mated.
+constexpr int mateMoves(int score) {
+  return score > 0 ? (MATE_SCORE + 1 - score) / 2 : -((MATE_SCORE + 1 + score) / 2);
+}
 
 // ---------------------------------------------------------------------------
 // Transposition table
