@@ -135,8 +135,8 @@ bool fixedDepthBench(Position& pos, SearchThread& t, int depth) {
     ++number;
     setupFen(pos, fen);
     // What a fresh engine starts with: the table of its start-up size,
-    // zeroed, in its first generation, and no killers or history. The
-    // evaluation caches may stay: they hold exact values by key.
+    // zeroed, its generation counter at its start value, and no killers or
+    // history. The evaluation caches may stay: they hold exact values by key.
     if (resizeHashTable(s.hashTable, DEFAULT_HASH_MB) != HashResize::Resized) {
       s.report = saved;
       return false;
