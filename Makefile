@@ -5,10 +5,26 @@ JOBS ?= 2
 # it, else x86-64), x86-64 (portable), x86-64-v2, x86-64-v3 or native.
 ARCH ?= auto
 
-.PHONY: run check release flavours windows test-windows profile-build release-tests asan tsan fuzz-build fuzz test test-release test-asan test-tsan test-fuzz clean format
+.PHONY: run exe check release flavours windows test-windows profile-build release-tests asan tsan fuzz-build fuzz test test-release test-asan test-tsan test-fuzz clean format
 
 run: release
 	./build/tarnic
+
+# Testers' build (OpenBench runs `make -j EXE=<path> CXX=<compiler>`): with
+# EXE given, the default goal builds the Release engine alone with $(CXX) in
+# build-exe-<compiler> and copies it to EXE. Jobs: make's own -j where given
+# (a bare -j: one per processor), else JOBS.
+ifdef EXE
+.DEFAULT_GOAL := exe
+endif
+EXE_BUILD = build-exe-$(notdir $(firstword $(CXX)))
+EXE_JOBS = $(if $(filter -j -j%,$(MAKEFLAGS)),$(or $(patsubst -j%,%,$(filter -j%,$(MAKEFLAGS))),$$(nproc 2>/dev/null || echo $(JOBS))),$(JOBS))
+exe:
+	@test -n "$(EXE)" || { echo "make exe: name the engine's path, make EXE=<path>"; exit 1; }
+	env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL cmake -S . -B $(EXE_BUILD) -DCMAKE_BUILD_TYPE=Release \
+	  -DTARNIC_ARCH=$(ARCH) -DCMAKE_CXX_COMPILER=$(CXX)
+	env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL cmake --build $(EXE_BUILD) --target tarnic -j $(EXE_JOBS)
+	cp $(EXE_BUILD)/tarnic $(EXE)
 
 # The engine alone: needs nothing but cmake and a C++ compiler.
 release:
@@ -108,4 +124,4 @@ format:
 	clang-format -i $$(git ls-files 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h')
 
 clean:
-	rm -rf build build-asan build-tsan build-fuzz build-pgo build-pgo-train build-flavour-* build-windows-v3
+	rm -rf build build-asan build-tsan build-fuzz build-pgo build-pgo-train build-flavour-* build-windows-v3 build-exe-*

@@ -20,3 +20,12 @@ void perftCommand(Position& pos, SearchThread& t, const char* args);
 // Searches the ten fixed positions for five seconds each, at most to the
 // depth of limits, and prints averages.
 void benchmark(Position& pos, SearchThread& t, const SearchLimits& limits);
+// The program's arguments name the fixed-depth benchmark: "bench" and at
+// most a depth after it (1 to DEFAULT_MAX_DEPTH), which is set, or else
+// the default.
+bool benchArguments(int count, const char* const* args, int& depth);
+// Searches the ten fixed positions to the depth, each as a fresh engine
+// would (one thread, a zeroed start-up table, no killers or history), and
+// prints a line per position and the total nodes and speed. False when
+// the start-up table cannot be had.
+bool fixedDepthBench(Position& pos, SearchThread& t, int depth);

@@ -129,6 +129,13 @@ int runEngine(Engine& e, int lineCount, const char* const* lines) {
   Session& session = e.session;
   if (lineCount > 0) {
     session.input.fromArguments = true;
+    // "bench [depth]" alone is the testers' benchmark, not an input line.
+    int benchDepth = 0;
+    if (benchArguments(lineCount, lines, benchDepth)) {
+      if (fixedDepthBench(e.pos, e.thread, benchDepth)) return 0;
+      std::printf("ERROR: Couldn't allocate memory for hash table\n");
+      return 1;
+    }
     for (int i = 0; i < lineCount; ++i) {
       std::snprintf(session.lineBuffer.data(), session.lineBuffer.size(), "%s", lines[i]);
       if (!dispatchCommand(e)) return session.exitStatus;

@@ -23,8 +23,7 @@ void writeLine(void* context, const SearchLine& line) {
     // One of several lines: its number after the depths.
     if (line.multipv > 0) out += std::snprintf(out, stop - out, "multipv %d ", line.multipv);
     if (score > MATE_THRESHOLD || score < -MATE_THRESHOLD)
-      out += std::snprintf(out, stop - out, "score mate %d ",
-                           score > 0 ? (MATE_SCORE + 1 - score) / 2 : -((MATE_SCORE + 1 + score) / 2));
+      out += std::snprintf(out, stop - out, "score mate %d ", mateMoves(score));
     else
       out += std::snprintf(out, stop - out, "score cp %d ", score);
     // A line printed before its re-search holds a bound, not a score.

@@ -27,9 +27,10 @@ bool repeated(const Position& pos) {
 
 // The root's line as printed: row 0 as the search left it, then, where a
 // table cutoff ended it early, the table's moves after it, each legal and
-// none into a repetition, up to limit moves. The moves are played on a
-// copy: make and unmake may reorder the piece lists, and with them the
-// search's move order.
+// none into a repetition, up to limit moves; a row that ends in a
+// repetition ends there, since the search scored it a draw. The moves are
+// played on a copy: make and unmake may reorder the piece lists, and with
+// them the search's move order.
 void buildShownLine(const Position& root, SearchThread& s, int limit) {
   Position& pos = s.linePosition;
   pos = root;
@@ -39,7 +40,7 @@ void buildShownLine(const Position& root, SearchThread& s, int limit) {
     s.shownLine[n] = s.pvTable[0][n];
     makeMove(pos, s.shownLine[n++]);
   }
-  if (n > 0) {
+  if (n > 0 && !repeated(pos)) {
     while (n < limit) {
       const Move m = legalTableMove(pos, s.shared.hashTable);
       if (m == 0) break;

@@ -13,6 +13,10 @@
 // scores p - MATE_SCORE.
 constexpr int MATE_SCORE = 32767;
 constexpr int MATE_THRESHOLD = 32567;  // a larger magnitude is a mate score
+// The moves to mate of a mate score, negative when the side to move is mated.
+constexpr int mateMoves(int score) {
+  return score > 0 ? (MATE_SCORE + 1 - score) / 2 : -((MATE_SCORE + 1 + score) / 2);
+}
 
 constexpr std::uint32_t BOUND_UPPER = 1;
 constexpr std::uint32_t BOUND_LOWER = 2;

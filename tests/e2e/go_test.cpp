@@ -222,3 +222,29 @@ TEST(Go, LinesThatHold) {
     for (const std::string& m : line) ASSERT_NE(playGameMove(pos, m.c_str()), 0u) << m << "\n" << second;
   }
 }
+
+// A line that ends in a repetition stops there, though the table still has
+// moves after it from an earlier search: the queen's check h3g4 brings back
+// a position for the third time. The earlier search, eight plies before,
+// stored g1h1 for that position.
+TEST(Go, LineEndsAtARepetition) {
+  const std::string game =
+      "position startpos moves d2d4 b8c6 g1f3 d7d5 b1c3 g8f6 c1f4 c8f5 f3h4 e7e6 h4f5 e6f5 a2a3 f8d6 f4d6 "
+      "d8d6 "
+      "e2e3 e8g8 d1f3 f8e8 f1e2 d6d7 e1g1 f6e4 c3e4 f5e4 f3f4 a8d8 e2g4 d7d6 f4g5 f7f6 g5h5 e8e7 a3a4 c6b4 "
+      "f1c1 "
+      "d6c6 g4h3 d8f8 a4a5 g7g6 h5e2 f6f5 a1a3 h7h6 a3b3 c6a4 b3a3 a4c6 a3b3 b4a6 c2c4 g8g7 b3c3 d5c4 c3c4 "
+      "c6d5 "
+      "b2b4 c7c6 g2g4 f5g4 h3g4 d5d6 e2d2 h6h5 g4h3 g6g5 g1h1 g7g6 h1g1 f8f3 h3g2 f3f5 c1b1 g6h6 g2h3 f5f8 "
+      "b4b5 "
+      "d6d5 h3f1 c6b5 c4c2 a6c7 d2b4 d5d7 f1b5 c7b5 b4b5";
+  const std::string repeats = game + " d7g4 g1f1 g4h3 f1g1 h3g4 g1f1 g4h3 f1g1";
+  const EngineRun run =
+      runEngineProcess("", {"uci", game.c_str(), "go depth 5", "isready", repeats.c_str(), "go depth 8"});
+  const std::string out = afterBanner(run.output);
+  const std::size_t split = out.find("readyok\n");
+  ASSERT_NE(split, std::string::npos) << out;
+  const std::string second = out.substr(split);
+  EXPECT_EQ(pvOf(lastLineWith(second, "info depth ")), std::vector<std::string>{"h3g4"}) << second;
+  EXPECT_EQ(lastLineWith(second, "bestmove"), "bestmove h3g4 ") << second;
+}
