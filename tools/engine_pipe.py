@@ -85,3 +85,11 @@ class Engine:
         except (EngineError, subprocess.TimeoutExpired):
             self.proc.kill()
             self.proc.wait()
+
+
+def report_faults(faults, passed, failed):
+    """Prints each fault and the tally a test script ends with; returns its exit status."""
+    for fault in faults:
+        print("FAULT", fault)
+    print(f"{passed} passed, {failed} failed")
+    return 1 if faults else 0

@@ -31,7 +31,7 @@ import time
 from concurrent.futures import ThreadPoolExecutor
 
 from chess960_perft import random_start, start_fen
-from engine_pipe import Engine, EngineError
+from engine_pipe import Engine, EngineError, report_faults
 
 STOCKFISH = "/usr/games/stockfish"
 OPPONENTS = {
@@ -439,10 +439,7 @@ def main():
         print(score_summary(score))
     if args.ponder:
         print(f"ponder: {PONDER_STATS['hits']} hits, {PONDER_STATS['misses']} misses")
-    for fault in faults:
-        print("FAULT", fault)
-    print(f"{total - len(faults)} passed, {len(faults)} failed")
-    return 1 if faults else 0
+    return report_faults(faults, total - len(faults), len(faults))
 
 
 if __name__ == "__main__":

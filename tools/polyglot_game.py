@@ -20,7 +20,7 @@ import os
 import sys
 import tempfile
 
-from engine_pipe import Engine, EngineError, EngineTimeout
+from engine_pipe import Engine, EngineError, EngineTimeout, report_faults
 
 POLYGLOT = "/usr/games/polyglot"
 STOCKFISH = "/usr/games/stockfish"
@@ -115,10 +115,7 @@ def main():
     print(f"ponder hits {hits}, misses {misses}")
     if hits + misses == 0:
         faults.append("polyglot never let Tarnic ponder")
-    for fault in faults:
-        print("FAULT", fault)
-    print(f"{1 if not faults else 0} passed, {1 if faults else 0} failed")
-    return 1 if faults else 0
+    return report_faults(faults, 0 if faults else 1, 1 if faults else 0)
 
 
 if __name__ == "__main__":

@@ -60,7 +60,6 @@ TEST(See, TableEntries) {
 
 TEST(See, ExchangeValueOfCaptures) {
   EvalData& ev = testEval();
-  Position& pos = testEngine().pos;
   struct Case {
     const char* fen;
     const char* move;
@@ -75,7 +74,7 @@ TEST(See, ExchangeValueOfCaptures) {
       {"4r2k/8/8/4p3/8/8/4R3/K3R3 w - - 0 1", "e2e5", -4},  // the rook behind is not seen through
   };
   for (const Case& c : cases) {
-    loadFen(c.fen);
+    Position& pos = loadFen(c.fen);
     evaluate(pos, ev);
     const Move m = textToMove(pos, c.move);
     ASSERT_NE(m, 0u) << c.fen;
@@ -85,7 +84,7 @@ TEST(See, ExchangeValueOfCaptures) {
   // costs the capturing pawn and gains nothing; an undefended one is 0.
   for (const auto& [fen, value] : {std::pair{"7k/8/8/8/2pP4/8/4P3/K7 b - d3 0 1", -1},
                                    std::pair{"7k/8/8/8/2pP4/8/8/K7 b - d3 0 1", 0}}) {
-    loadFen(fen);
+    Position& pos = loadFen(fen);
     evaluate(pos, ev);
     const Move ep = textToMove(pos, "c4d3");
     ASSERT_TRUE(ep & MOVE_EN_PASSANT) << fen;

@@ -27,7 +27,6 @@ Texts evasions(const Position& pos) {
 }
 
 TEST(Evasions, CandidateLists) {
-  Position& pos = testEngine().pos;
   struct Case {
     const char* fen;
     int checkers;
@@ -56,7 +55,8 @@ TEST(Evasions, CandidateLists) {
       {"4k3/8/8/8/8/8/8/4K2R w K - 0 1", 0, {"e1d1", "e1f1", "e1e2", "e1d2", "e1f2"}},
   };
   for (const Case& c : cases) {
-    const Texts got = evasions(loadFen(c.fen));
+    Position& pos = loadFen(c.fen);
+    const Texts got = evasions(pos);
     CheckMarks marks;
     EXPECT_EQ(findCheckers(pos, marks), c.checkers) << c.fen;
     EXPECT_EQ(got, c.moves) << c.fen;

@@ -82,7 +82,6 @@ TEST(Generate, PseudoLegalMovesIncluded) {
 }
 
 TEST(Attack, Samples) {
-  Position& pos = testEngine().pos;
   struct Case {
     const char* fen;
     const char* square;
@@ -109,11 +108,11 @@ TEST(Attack, Samples) {
       {"N3k3/8/8/8/8/8/8/4K3 w - - 0 1", "b7", WHITE, 0},
   };
   for (const Case& c : cases) {
-    loadFen(c.fen);
+    const Position& pos = loadFen(c.fen);
     EXPECT_EQ(isAttacked(pos, squareFromName(c.square), c.colour), c.expected) << c.fen << " " << c.square;
   }
   // Moving a piece off a line exposes the mover's king.
-  loadFen("4k3/4r3/8/8/8/8/4B3/4K3 w - - 0 1");
+  Position& pos = loadFen("4k3/4r3/8/8/8/8/4B3/4K3 w - - 0 1");
   makeMove(pos, textToMove(pos, "e2d3"));
   EXPECT_EQ(kingInCheck(pos, WHITE), 1);
 }

@@ -53,7 +53,6 @@ TEST(Legality, ShortcutsAgreeWithTheAttackTest) {
 }
 
 TEST(Legality, PinSamples) {
-  Position& pos = testEngine().pos;
   struct Case {
     const char* fen;
     const char* move;
@@ -69,7 +68,7 @@ TEST(Legality, PinSamples) {
       {"4k3/8/8/r7/8/8/3N4/4K3 w - - 0 1", "d2b3", 0},    // a rook does not pin on a diagonal
   };
   for (const Case& c : cases) {
-    loadFen(c.fen);
+    const Position& pos = loadFen(c.fen);
     const Move m = textToMove(pos, c.move);
     ASSERT_NE(m, 0u) << c.fen;
     EXPECT_EQ(movesPinnedPiece(pos, m), c.pinned) << c.fen << " " << c.move;

@@ -28,7 +28,6 @@ TEST(Fen, StartPositionFields) {
 }
 
 TEST(Fen, FieldsAreReadAsWritten) {
-  Position& pos = testEngine().pos;
   struct Case {
     const char* fen;
     int side;
@@ -54,7 +53,7 @@ TEST(Fen, FieldsAreReadAsWritten) {
       {"4k3/8/8/3pP3/8/8/8/4K3 w - z9 0 1", WHITE, 0, EP_NONE},
   };
   for (const Case& c : cases) {
-    loadFen(c.fen);
+    const Position& pos = loadFen(c.fen);
     EXPECT_EQ(pos.side, c.side) << c.fen;
     EXPECT_EQ(pos.xside, c.side ^ 1) << c.fen;
     EXPECT_EQ(pos.castleRights, c.rights) << c.fen;

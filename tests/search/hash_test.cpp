@@ -23,8 +23,7 @@ class HashTest : public SearchTest {
 };
 
 TEST_F(HashTest, ReplacementByGenerationAndDepth) {
-  SearchThread& ss = testEngine().thread;
-  Position& pos = testEngine().pos;
+  HashTable& table = searchState().shared.hashTable;
   struct Case {
     int storedDepth;
     int newDepth;
@@ -39,24 +38,22 @@ TEST_F(HashTest, ReplacementByGenerationAndDepth) {
       {30, 20, 63, true}, {30, 20, 64, false},  // the generation wraps: counts as current again
   };
   // Same index, different key: the old entry's key plays no part.
-  const std::uint64_t other = KEY_A + static_cast<std::uint64_t>(ss.shared.hashTable.hashEntryCount);
+  const std::uint64_t other = KEY_A + static_cast<std::uint64_t>(table.hashEntryCount);
   for (const Case& c : cases) {
     forgetLearning();
     useKey(KEY_A);
-    storeHash(ss.shared.hashTable, pos, c.storedDepth, 111, BOUND_EXACT, 0x1234);
-    for (int i = 0; i < c.searchesLater; ++i)
-      ss.shared.hashTable.hashGeneration = (ss.shared.hashTable.hashGeneration + 1) & 63;
+    storeHash(table, position(), c.storedDepth, 111, BOUND_EXACT, 0x1234);
+    for (int i = 0; i < c.searchesLater; ++i) table.hashGeneration = (table.hashGeneration + 1) & 63;
     useKey(other);
-    storeHash(ss.shared.hashTable, pos, c.newDepth, 222, BOUND_EXACT, 0x4321);
-    ASSERT_EQ(&hashEntryFor(ss.shared.hashTable, KEY_A), &hashEntryFor(ss.shared.hashTable, other));
+    storeHash(table, position(), c.newDepth, 222, BOUND_EXACT, 0x4321);
+    ASSERT_EQ(&hashEntryFor(table, KEY_A), &hashEntryFor(table, other));
     HashData e{};
-    ASSERT_TRUE(readHash(ss.shared.hashTable, c.replaced ? other : KEY_A, e))
-        << c.storedDepth << " " << c.newDepth;
-    EXPECT_FALSE(readHash(ss.shared.hashTable, c.replaced ? KEY_A : other, e));
-    ASSERT_TRUE(readHash(ss.shared.hashTable, c.replaced ? other : KEY_A, e));
+    ASSERT_TRUE(readHash(table, c.replaced ? other : KEY_A, e)) << c.storedDepth << " " << c.newDepth;
+    EXPECT_FALSE(readHash(table, c.replaced ? KEY_A : other, e));
+    ASSERT_TRUE(readHash(table, c.replaced ? other : KEY_A, e));
     EXPECT_EQ(e.score, c.replaced ? 222 : 111);
     EXPECT_EQ(e.move, c.replaced ? 0x4321u : 0x1234u);
-    EXPECT_EQ(e.generation, ss.shared.hashTable.hashGeneration);
+    EXPECT_EQ(e.generation, table.hashGeneration);
   }
 }
 

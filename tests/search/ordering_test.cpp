@@ -20,12 +20,17 @@ class OrderingTest : public SearchTest {
     ADD_FAILURE() << text << " not in the list";
     return -2;
   }
+
+  // Sets up fen at the root, evaluates it and puts gen's moves in the root list.
+  static void rootList(const char* fen, Generator gen) {
+    setPosition(fen);
+    evaluate(position(), testEval());
+    setListEnd(searchState(), 0, gen(position(), listBegin(searchState(), 0)));
+  }
 };
 
 TEST_F(OrderingTest, FullSchemeBands) {
   SearchThread& ss = testEngine().thread;
-  EvalData& ev = testEval();
-  Position& pos = testEngine().pos;
   struct Case {
     const char* name;
     const char* fen;
@@ -65,7 +70,7 @@ TEST_F(OrderingTest, FullSchemeBands) {
        nullptr, 0, 0, 800950},
   };
   for (const Case& c : cases) {
-    setPosition(c.fen);
+    rootList(c.fen, generateMoves);
     const Move m = moveFromText(c.move);
     Killers& rec = ss.killers[0];
     rec.mateKiller = c.mateKiller ? moveFromText(c.mateKiller) : 0;
@@ -75,17 +80,12 @@ TEST_F(OrderingTest, FullSchemeBands) {
     clearHistory(ss);
     ss.history[WHITE][moveOrigin(m)][moveTarget(m)] = c.history;
     ss.historyMax = c.historyMax;
-    evaluate(pos, ev);
-    setListEnd(ss, 0, generateMoves(pos, listBegin(ss, 0)));
-    scoreMoves(pos, ss, hash);
+    scoreMoves(position(), ss, hash);
     EXPECT_EQ(scoreOf(c.move), c.expected) << c.name;
   }
 }
 
 TEST_F(OrderingTest, CaptureScheme) {
-  SearchThread& ss = testEngine().thread;
-  EvalData& ev = testEval();
-  Position& pos = testEngine().pos;
   struct Case {
     const char* name;
     const char* fen;
@@ -101,15 +101,9 @@ TEST_F(OrderingTest, CaptureScheme) {
       {"quiet queen promotion", "4k3/1P6/8/8/8/8/8/4K3 w - - 0 1", "b7b8q", 0},
   };
   for (const Case& c : cases) {
-    setPosition(c.fen);
-    const Move m = moveFromText(c.move);
-    evaluate(pos, ev);
-    setListEnd(ss, 0, generateCaptures(pos, listBegin(ss, 0)));
-    scoreCaptures(pos, ss);
-    int score = -2;
-    for (const MoveEntry* e = listBegin(ss, 0); e != listEnd(ss, 0); ++e)
-      if (e->move == m) score = e->score;
-    EXPECT_EQ(score, c.expected) << c.name;
+    rootList(c.fen, generateCaptures);
+    scoreCaptures(position(), searchState());
+    EXPECT_EQ(scoreOf(c.move), c.expected) << c.name;
   }
 }
 
