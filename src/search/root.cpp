@@ -27,7 +27,7 @@ bool repeated(const Position& pos) {
 
 // The root's line as printed: row 0 as the search left it, then, where a
 // table cutoff ended it early, the table's moves after it, each legal and
-// none into a repetition, up to limit moves. The moves are played on a
+// none into a repetition, up to limit moves; at least a reply to the first. The moves are played on a
 // copy: make and unmake may reorder the piece lists, and with them the
 // search's move order.
 void buildShownLine(const Position& root, SearchThread& s, int limit) {
@@ -50,6 +50,9 @@ void buildShownLine(const Position& root, SearchThread& s, int limit) {
       }
       s.shownLine[n++] = m;
     }
+    // A line is never shown cut to its first move while a reply exists.
+    if (n == 1 && limit > 1)
+      if (const Move m = replyToShow(pos, s.shared.hashTable)) s.shownLine[n++] = m;
   }
   s.shownLength = n;
 }
@@ -160,6 +163,8 @@ int rootSearch(Position& pos, SearchThread& s, int depth, int alpha, int beta) {
       }
     }
   }
+  // No legal move: mated, or stalemated, which is a draw.
+  if (s.rootMoveCount == 0 && s.excludedCount == 0 && !kingInCheck(pos, pos.side)) return 0;
   return best;
 }
 
