@@ -10,6 +10,7 @@
 
 #include "e2e/engine_process.h"
 #include "positions.h"
+#include "search/skill.h"
 #include "test_util.h"
 
 namespace {
@@ -126,7 +127,9 @@ TEST(Level, SeededChoicesRepeatAndGrowWithTheLevelSlow) {
   const int seeds[] = {1, 2, 3, 4};
   for (int elo : levels) {
     for (int seed : seeds) {
-      const std::vector<std::string> outs = searchEach(elo, seed, go);
+      // The candidates are shown when asked for: as many as the level searches.
+      const std::string shown = "setoption name MultiPV value " + std::to_string(skillLimits(elo).lines);
+      const std::vector<std::string> outs = searchEach(elo, seed, go, shown);
       std::vector<std::string> moves;
       for (std::size_t i = 0; i < outs.size(); ++i) {
         const std::string move = answerOf(outs[i]);
@@ -146,7 +149,7 @@ TEST(Level, SeededChoicesRepeatAndGrowWithTheLevelSlow) {
       if (seed == seeds[0] && elo == 600) {
         // The same seed, the same moves.
         std::vector<std::string> again;
-        for (const std::string& out : searchEach(elo, seed, go)) again.push_back(answerOf(out));
+        for (const std::string& out : searchEach(elo, seed, go, shown)) again.push_back(answerOf(out));
         EXPECT_EQ(again, moves);
       }
       if (seed == seeds[1] && elo == 600) {
