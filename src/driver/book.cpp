@@ -214,6 +214,18 @@ void setBookFile(Engine& e, const char* path) {
   }
 }
 
+bool inBook(Engine& e) {
+  Book& book = e.book;
+  if (!book.own || book.file == nullptr) return false;
+  Position& pos = e.thread.linePosition;
+  pos = e.pos;
+  pos.searchPly = 0;
+  BookMoves moves;
+  if (findBookMoves(book, pos, moves)) return moves.count > 0;
+  reportBookError(e, book.path.data());
+  return false;
+}
+
 bool answerFromBook(Engine& e, const SearchLimits& limits) {
   Book& book = e.book;
   if (!book.own || book.file == nullptr || goPurpose(limits) != GoPurpose::Move) return false;

@@ -20,11 +20,10 @@ constexpr const char* ENGINE_VERSION = "0.4";
 constexpr int LINE_CAPACITY = 4096;    // at most 4095 characters of a line and a NUL
 constexpr int COMMAND_CAPACITY = 132;  // at most 131 characters of a command word
 
-// The Hash option: its range, and the default it advertises (a fresh engine
-// has a table of DEFAULT_HASH_MB all the same).
+// The Hash option's range; its default is the table a fresh engine has,
+// DEFAULT_HASH_MB.
 constexpr int HASH_MIN_MB = 4;
 constexpr int HASH_MAX_MB = 65536;
-constexpr int HASH_ADVERTISED_MB = 8;
 // What interfaces send for a string option left empty.
 constexpr const char* EMPTY_STRING_OPTION = "<empty>";
 
@@ -69,8 +68,9 @@ struct Session {
   // searches until another is given; in UCI mode a go without one sets it
   // back to DEFAULT_MAX_DEPTH.
   std::int32_t goDepth = DEFAULT_MAX_DEPTH;
-  std::int32_t multiPv = 1;  // MultiPV: root lines of each search
-  int exitStatus = -1;       // the program's status once the session has ended
+  std::int32_t multiPv = 1;       // MultiPV: root lines of each search
+  std::int32_t moveOverhead = 0;  // Move Overhead: milliseconds kept back from each budget
+  int exitStatus = -1;            // the program's status once the session has ended
 };
 
 // An opening book in the Polyglot format: entries of 16 bytes (key, move,
@@ -209,3 +209,5 @@ void setBookFile(Engine& e, const char* path);
 // position: prints the book line and "bestmove"; false when a search must
 // answer.
 bool answerFromBook(Engine& e, const SearchLimits& limits);
+// True when the book is on and holds a legal move for the position.
+bool inBook(Engine& e);

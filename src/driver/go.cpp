@@ -1,4 +1,5 @@
 // The go command: clock parameters, time budget, search and the answer.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -77,15 +78,18 @@ void readSearchMoves(Engine& e, SearchLimits& limits, const char* p) {
 }
 
 // The reply on the best move's line as last printed, when it is legal
-// after the best move.
-Move ponderMove(Position& pos, const SearchThread& s, Move best) {
-  if (best == 0 || s.shownLength < 2 || s.shownLine[0] != best) return 0;
-  const Move reply = s.shownLine[1];
+// after the best move; else one found for it, so that an interface can
+// ponder on every answer that has a reply.
+Move ponderMove(Engine& e, Move best) {
+  if (best == 0) return 0;
+  const SearchThread& t = e.thread;
+  Position& pos = e.thread.linePosition;  // make and unmake may reorder the real position's lists
+  pos = e.pos;
   pos.searchPly = 0;
   makeMove(pos, best);
-  const bool legal = isGeneratedMove(pos, reply) && isLegalMove(pos, reply);
-  unmakeMove(pos, best);
-  return legal ? reply : 0;
+  Move reply = t.shownLength >= 2 && t.shownLine[0] == best ? t.shownLine[1] : 0;
+  if (reply != 0 && !(isGeneratedMove(pos, reply) && isLegalMove(pos, reply))) reply = 0;
+  return reply != 0 ? reply : replyToShow(pos, e.search.hashTable);
 }
 
 // A strength level limits a search played for a move (by clock, move
@@ -95,6 +99,7 @@ void limitToLevel(const Engine& e, SearchLimits& limits) {
   const SkillLimits l = skillLimits(e.skill.elo);
   if (limits.maxDepth > l.depth) limits.maxDepth = l.depth;
   if (limits.nodeLimit == NO_NODE_LIMIT || limits.nodeLimit > l.nodes) limits.nodeLimit = l.nodes;
+  limits.shownLines = limits.lines;
   if (limits.lines < l.lines) limits.lines = l.lines;
   // Never longer than the clock's budget, and often much shorter.
   const std::uint32_t latest = clockMs(e.search) + l.thinkMs;
@@ -103,25 +108,42 @@ void limitToLevel(const Engine& e, SearchLimits& limits) {
 }
 
 // The level's choice among the root lines becomes the answer and its
-// ponder move.
-void playSkillLine(Position& pos, SearchThread& t, Skill& skill) {
-  if (t.rootLineCount < 2) return;
-  const int k = chooseSkillLine(skill, t.rootLines.data(), t.rootLineCount);
+// ponder move. Where the user asked for one line, the played line is the
+// last shown, with its own score, so that an interface records that.
+void playSkillLine(Engine& e, const SearchLimits& limits) {
+  SearchThread& t = e.thread;
+  SearchState& s = e.search;
+  if (t.rootLineCount < 1) return;
+  const int k = t.rootLineCount < 2 ? 0 : chooseSkillLine(e.skill, t.rootLines.data(), t.rootLineCount);
   const RootLine& line = t.rootLines[k];
   t.pvTable[0] = line.moves;
   t.rootLineLength = line.length;
   t.shownLine = line.moves;
   t.shownLength = line.length;
-  // A line cut after its first move (a table hit, or depth 1) still has the
-  // reply the table keeps for the position after it, to ponder on.
-  if (line.length != 1) return;
-  pos.searchPly = 0;
-  makeMove(pos, line.moves[0]);
-  if (const Move reply = legalTableMove(pos, t.shared.hashTable)) {
-    t.shownLine[1] = reply;
-    t.shownLength = 2;
+  // A line cut after its first move (a table hit, or depth 1) still has a
+  // reply to show and to ponder on.
+  if (line.length == 1) {
+    Position& pos = t.linePosition;  // make and unmake may reorder the real position's lists
+    pos = e.pos;
+    pos.searchPly = 0;
+    makeMove(pos, line.moves[0]);
+    if (const Move reply = replyToShow(pos, s.hashTable)) {
+      t.shownLine[1] = reply;
+      t.shownLength = 2;
+    }
   }
-  unmakeMove(pos, line.moves[0]);
+  if (limits.shownLines > 1 || s.report.line == nullptr) return;
+  const SearchLine shown{0,
+                         t.completedDepth,
+                         t.maxply,
+                         line.score,
+                         BOUND_EXACT,
+                         clockMs(s) - s.searchStartTime,
+                         totalNodes(t),
+                         t.shownLine.data(),
+                         t.shownLength,
+                         &e.pos};
+  s.report.line(s.report.context, shown);
 }
 
 int budgetDivisor(int gamePly) {
@@ -129,6 +151,10 @@ int budgetDivisor(int gamePly) {
     if (gamePly < step.gamePlyBelow) return step.divisor;
   return BUDGET_LATE_DIVISOR;
 }
+
+// What Move Overhead leaves of a budget at least, milliseconds: a depth or
+// two of search.
+constexpr std::int64_t LEAST_BUDGET_MS = 10;
 
 int clampToInt(std::int64_t v) {
   return v > 2147483647 ? 2147483647 : v < -2147483647 ? -2147483647 : static_cast<int>(v);
@@ -170,6 +196,10 @@ void allocateTime(Engine& e, SearchLimits& limits, std::int32_t moveTime) {
       left -= extra;
     }
   }
+  // Move Overhead: kept back for the answer's way to the interface, from a
+  // clock budget and a move time alike, but never below the least time
+  // worth a search.
+  budget -= std::min<std::int64_t>(session.moveOverhead, std::max<std::int64_t>(budget - LEAST_BUDGET_MS, 0));
   session.ownTime = clampToInt(left);
   const std::uint32_t now = clockMs(s);
   const int shown = clampToInt(budget);
@@ -214,6 +244,17 @@ void handleGo(Engine& e, const char* args) {
   const char* moveTime = goValue(g, "movetime");
   readSearchMoves(e, limits, goValue(g, "searchmoves"));
   if (answerFromBook(e, limits)) return;
+  // Pondering on a book position: nothing to search. A ponder hit (or a
+  // stop) is answered from the book at once.
+  if (goPurpose(limits) == GoPurpose::PonderOrChosenMoves && limits.searchMoveCount == 0 && inBook(e)) {
+    s.searchFlags = session.input.fromArguments ? 0 : limits.flags;
+    while (s.searchFlags & GO_PONDER) {
+      handleSearchCommand(e, true);
+      if (s.abandoned) return;
+    }
+    limits.flags &= ~GO_PONDER;
+    if (answerFromBook(e, limits)) return;
+  }
 
   // A depth, node or mate limit without our clock is analysis: only that
   // limit (or "stop") ends it. A fixed move time replaces the clock budget.
@@ -245,10 +286,10 @@ void handleGo(Engine& e, const char* args) {
     }
   }
 
-  if (atLevel) playSkillLine(pos, e.thread, e.skill);
+  if (atLevel) playSkillLine(e, limits);
   const Move best = e.thread.pvTable[0][0];
   std::printf("bestmove %s ", moveToText(pos, best).text);
-  const Move reply = ponderMove(pos, e.thread, best);
+  const Move reply = ponderMove(e, best);
   if (reply != 0)
     std::printf("ponder %s\n", moveToText(pos, reply).text);
   else

@@ -121,6 +121,10 @@ void setThreads(Engine& e, const OptionValue& v) { setThreadCount(e.search, v.nu
 
 void setMultiPv(Engine& e, const OptionValue& v) { e.session.multiPv = v.number; }
 
+// Interfaces that play over a network set this: time lost on the way.
+constexpr int MOVE_OVERHEAD_MAX_MS = 5000;
+void setMoveOverhead(Engine& e, const OptionValue& v) { e.session.moveOverhead = v.number; }
+
 // A fresh start for analysis: the table, the killers and the history.
 void clearHash(Engine& e, const OptionValue&) {
   clearHashTable(e.search.hashTable, tableWorkers(e));
@@ -154,9 +158,9 @@ constexpr bool LISTED = true;
 constexpr bool HIDDEN = false;
 
 // "uci" lists the rows in this order. No other name begins with "Hash".
-constexpr std::array<Option, 12> OPTIONS = {{
+constexpr std::array<Option, 13> OPTIONS = {{
     // name, type, listed, default, min, max, default text, apply, syntax
-    {"Hash", Spin, LISTED, HASH_ADVERTISED_MB, HASH_MIN_MB, HASH_MAX_MB, "", setHash, Columns},
+    {"Hash", Spin, LISTED, DEFAULT_HASH_MB, HASH_MIN_MB, HASH_MAX_MB, "", setHash, Columns},
     {"Ponder", Check, LISTED, 1, 0, 0, "", setPonder, Words},
     {"Threads", Spin, LISTED, 1, 1, MAX_THREADS, "", setThreads, Words},
     {"MultiPV", Spin, LISTED, 1, 1, MAX_ROOT_MOVES, "", setMultiPv, Words},
@@ -166,6 +170,7 @@ constexpr std::array<Option, 12> OPTIONS = {{
     {"UCI_Chess960", Check, LISTED, 0, 0, 0, "", setChess960, Words},
     {"UCI_LimitStrength", Check, LISTED, 0, 0, 0, "", setLimitStrength, Words},
     {"UCI_Elo", Spin, LISTED, SKILL_ELO_DEFAULT, SKILL_ELO_MIN, SKILL_ELO_MAX, "", setElo, Words},
+    {"Move Overhead", Spin, LISTED, 0, 0, MOVE_OVERHEAD_MAX_MS, "", setMoveOverhead, Words},
     {"Skill Seed", Spin, HIDDEN, 0, INT_MIN, INT_MAX, "", setSkillSeed, Words},
     {"Book Seed", Seed, HIDDEN, 0, 0, 0, "", setBookSeed, WordsPlainBlanks},
 }};

@@ -18,10 +18,14 @@ void writeLine(void* context, const SearchLine& line) {
   const long long nodes = static_cast<long long>(line.nodes);
   const int score = line.score;
   int shown = line.length;
+  // A level searches more lines than the user asked for: only those asked
+  // for are shown, and a single one as the only line, without its number.
+  if (line.multipv > s.limits.shownLines) return;
+  const int multipv = s.limits.shownLines > 1 ? line.multipv : 0;
   if (s.uciMode) {
     out += std::snprintf(out, stop - out, "info depth %d seldepth %d ", line.depth, line.seldepth);
     // One of several lines: its number after the depths.
-    if (line.multipv > 0) out += std::snprintf(out, stop - out, "multipv %d ", line.multipv);
+    if (multipv > 0) out += std::snprintf(out, stop - out, "multipv %d ", multipv);
     if (score > MATE_THRESHOLD || score < -MATE_THRESHOLD)
       out += std::snprintf(out, stop - out, "score mate %d ", mateMoves(score));
     else

@@ -1,4 +1,5 @@
 // The transposition table: one flat array, one entry per index.
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -139,4 +140,22 @@ Move legalTableMove(Position& pos, const HashTable& table) {
   if (!readHash(table, pos.key, e)) return 0;
   const Move m = e.move;
   return m != 0 && isGeneratedMove(pos, m) && isLegalMove(pos, m) ? m : 0;
+}
+
+Move replyToShow(Position& pos, const HashTable& table) {
+  if (const Move m = legalTableMove(pos, table)) return m;
+  // No table move: the legal move that takes the most, the first generated
+  // among equals; a guess to show and to ponder on, not a search.
+  std::array<MoveEntry, MAX_MOVES_PER_PLY> moves;
+  const MoveEntry* end = generateMoves(pos, moves.data());
+  Move best = 0;
+  int bestTaken = -1;
+  for (const MoveEntry* e = moves.data(); e != end; ++e) {
+    const int taken = (e->move & MOVE_CAPTURE) ? PieceValue[pos.board[moveTarget(e->move)]] : 0;
+    if (taken > bestTaken && isLegalMove(pos, e->move)) {
+      best = e->move;
+      bestTaken = taken;
+    }
+  }
+  return best;
 }

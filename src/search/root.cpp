@@ -27,10 +27,10 @@ bool repeated(const Position& pos) {
 
 // The root's line as printed: row 0 as the search left it, then, where a
 // table cutoff ended it early, the table's moves after it, each legal and
-// none into a repetition, up to limit moves; a row that ends in a
-// repetition ends there, since the search scored it a draw. The moves are
-// played on a copy: make and unmake may reorder the piece lists, and with
-// them the search's move order.
+// none into a repetition, up to limit moves, and at least a reply to the
+// first; a row that ends in a repetition ends there, since the search
+// scored it a draw. The moves are played on a copy: make and unmake may
+// reorder the piece lists, and with them the search's move order.
 void buildShownLine(const Position& root, SearchThread& s, int limit) {
   Position& pos = s.linePosition;
   pos = root;
@@ -51,6 +51,9 @@ void buildShownLine(const Position& root, SearchThread& s, int limit) {
       }
       s.shownLine[n++] = m;
     }
+    // A line is never shown cut to its first move while a reply exists.
+    if (n == 1 && limit > 1)
+      if (const Move m = replyToShow(pos, s.shared.hashTable)) s.shownLine[n++] = m;
   }
   s.shownLength = n;
 }
@@ -161,6 +164,8 @@ int rootSearch(Position& pos, SearchThread& s, int depth, int alpha, int beta) {
       }
     }
   }
+  // No legal move: mated, or stalemated, which is a draw.
+  if (s.rootMoveCount == 0 && s.excludedCount == 0 && !kingInCheck(pos, pos.side)) return 0;
   return best;
 }
 

@@ -39,6 +39,9 @@ struct SearchLimits {
   std::int64_t nodeLimit = NO_NODE_LIMIT;     // "go nodes": stop at the first poll at or past it
   std::int32_t mateLimit = 0;  // "go mate": stop once a mate in this many moves is proved; 0 none
   std::int32_t lines = 1;      // root lines searched and reported per iteration
+  // Of those, the ones the caller shows: a level searches more lines than
+  // the user asked for, to choose among.
+  std::int32_t shownLines = MAX_ROOT_MOVES;
   // "go searchmoves": the only root moves searched (none: every move).
   std::array<Move, MAX_ROOT_MOVES> searchMoves{};
   std::int32_t searchMoveCount = 0;

@@ -133,3 +133,7 @@ ProbeResult probeHash(const HashTable& table, const Position& pos, int depth, in
 void storeHash(HashTable& table, const Position& pos, int depth, int score, std::uint32_t bound, Move move);
 // The table's move for the position, when it is legal there (0 otherwise).
 Move legalTableMove(Position& pos, const HashTable& table);
+// A legal reply to show after a line's last move: the table's move, or
+// else a quick guess; 0 only when the position has no legal move. Make and
+// unmake may reorder the piece lists: call it on a copy of a searched position.
+Move replyToShow(Position& pos, const HashTable& table);

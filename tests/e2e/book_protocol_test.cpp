@@ -59,7 +59,7 @@ TEST(BookProtocol, SearchesWhereTheBookDoesNotAnswer) {
       {"own book off", on + "setoption name OwnBook value false\nposition startpos\ngo depth 3\n",
        "*info depth 3 *\nbestmove *"},
       {"go infinite", on + "position startpos\ngo infinite\nstop\n", "*readyok\n*bestmove *"},
-      {"go ponder", on + "position startpos\ngo ponder wtime 1000 btime 1000\nstop\n",
+      {"go ponder off the book", on + "position startpos moves g1f3\ngo ponder wtime 1000 btime 1000\nstop\n",
        "*readyok\n*bestmove *"},
       {"go mate", on + "position startpos\ngo mate 1 depth 3\n", "*info depth 3 *\nbestmove *"},
       {"go searchmoves", on + "position startpos\ngo depth 3 searchmoves e2e4\n",
@@ -85,6 +85,26 @@ TEST(BookProtocol, SearchesWhereTheBookDoesNotAnswer) {
     EXPECT_TRUE(matchesPattern(out, c.expected + "readyok\nBye\n")) << c.name << "\n" << out;
     EXPECT_EQ(countOf(out, "book move"), std::string(c.name).rfind("console", 0) == 0 ? 1u : 0u) << c.name;
     EXPECT_EQ(run.status, 0) << c.name;
+  }
+}
+
+// Pondering on a book position: a ponder hit, or a stop, is answered from
+// the book at once, even on a clock that would allow a long search.
+TEST(BookProtocol, PonderOnABookPositionAnswersFromTheBook) {
+  SmallBook book;
+  const std::string ponder = "uci\nsetoption name OwnBook value true\nsetoption name Book File value " +
+                             book.path +
+                             "\nsetoption name Book Seed value 1\nposition startpos moves e2e4\n" +
+                             "go ponder wtime 400000 btime 400000\n";
+  for (const char* word : {"ponderhit\n", "stop\n"}) {
+    const EngineRun run =
+        runEngineSession({{"", 0, ponder}, {"uciok", 300, word}, {"bestmove", 0, "quit\n"}}, {}, 30);
+    const std::string out = afterBanner(run.output);
+    EXPECT_TRUE(matchesPattern(out,
+                               "*uciok\ninfo string book file *\ninfo string book move e7e5 weight 5 of "
+                               "8\nbestmove e7e5 \nBye\n"))
+        << word << out;
+    EXPECT_EQ(run.status, 0) << word;
   }
 }
 

@@ -23,6 +23,16 @@ TEST(Go, TimeBudgetLines) {
       {"go wtime 800 btime 800 movestogo 20",
        "got 20 from line 20\ncur_time: *    stop_time: * \nUsing 0.32  secs out of 0.768 time left\n"},
       {"go btime 800 wtime 2050", "cur_time: *    stop_time: * \nUsing 0.51  secs out of 1.999 time left\n"},
+      // Move Overhead is kept back from the budget, down to 10 ms; the clock
+      // left is as without it.
+      {"setoption name Move Overhead value 6\ngo wtime 800 btime 800",
+       "cur_time: *    stop_time: * \nUsing 0.14  secs out of 0.780 time left\n"},
+      {"setoption name Move Overhead value 5000\ngo wtime 800 btime 800",
+       "cur_time: *    stop_time: * \nUsing 0.10  secs out of 0.780 time left\n"},
+      {"setoption name Move Overhead value 5000\ngo wtime 200 btime 800",
+       "cur_time: *    stop_time: * \nUsing 0.5  secs out of 0.195 time left\n"},
+      {"setoption name Move Overhead value 130\ngo movetime 200",
+       "cur_time: *    stop_time: * \nUsing 0.70  secs out of 0.0 time left\n"},
   };
   for (const Case& c : cases) {
     const EngineRun run = runEngineSession(
@@ -68,35 +78,63 @@ TEST(Go, DepthPersistsOnTheConsoleOnly) {
   EXPECT_EQ(uci.status, 0);
 }
 
+// Without a legal move the answer is a1a1; a stalemate is a draw, scored
+// 0 without a bound, and a mated side reports its mate.
 TEST(Go, NoLegalMoveAnswersA1A1) {
-  for (const char* fen : {"7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", "R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1"}) {
+  const struct {
+    const char* fen;
+    const char* lines;  // the lines of "go depth 3"
+  } cases[] = {
+      {"7k/5Q2/6K1/8/8/8/8/8 b - - 0 1",
+       "info depth 3 seldepth 0 score cp 0 time # nodes # pv \n"
+       "info depth 3 seldepth 0 score cp 0 time # nodes # pv \nbestmove a1a1 \n"},
+      {"k7/1Q6/1K6/8/8/8/8/8 b - - 0 1",
+       "*info depth 3 seldepth 0 score mate 0 time # nodes # pv \nbestmove a1a1 \n"},
+      {"R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1", "*score mate 0 *\nbestmove a1a1 \n"},
+  };
+  for (const auto& c : cases) {
     const EngineRun run = runEngineSession(
-        {{"", 0, std::string("uci\nposition fen ") + fen + "\ngo wtime 100000 btime 100000 depth 3\n"},
+        {{"", 0, std::string("uci\nposition fen ") + c.fen + "\ngo wtime 100000 btime 100000 depth 3\n"},
          {"bestmove", 0, "quit\n"}});
     const std::string out = afterBanner(run.output);
-    EXPECT_NE(out.find("bestmove a1a1 \n"), std::string::npos) << fen << "\n" << out;
+    const std::string after = out.substr(out.find("uciok\n") + 6);
+    EXPECT_TRUE(matchesPattern(after, std::string(c.lines) + "Bye\n")) << c.fen << "\n" << out;
     EXPECT_EQ(run.status, 0);
   }
 }
 
-// The ponder move is the best line's reply and legal after the best move.
+// Every answer with a reply carries a ponder move, the best line's reply and
+// legal after the best move, also after a search too short for a line of
+// two moves; and every line from depth 4 on, several lines' included, is at
+// least two moves long.
 TEST(Go, PonderMoveIsALegalReply) {
   Position& pos = testEngine().pos;
   const char* fens[] = {START, "r1b1kb1r/1pqppppp/p4n2/1Bp5/3nP3/2N2N2/PPPP1PPP/R1BQR1K1 w kq - 0 7",
                         "8/8/8/3K1P2/2p4p/k2p3P/3Br3/1R6 w - - 0 67"};
+  const char* goes[] = {"go wtime 10000000 btime 10000000 depth 5", "go depth 1", "go depth 2",
+                        "setoption name MultiPV value 3\ngo depth 7"};
   for (const char* fen : fens) {
-    const EngineRun run = runEngineSession(
-        {{"", 0, std::string("uci\nposition fen ") + fen + "\ngo wtime 10000000 btime 10000000 depth 5\n"},
-         {"bestmove", 0, "quit\n"}});
-    const std::string out = afterBanner(run.output);
-    const std::size_t at = out.find("bestmove ");
-    ASSERT_NE(at, std::string::npos) << out;
-    const std::string answer = out.substr(at, out.find('\n', at) - at);
-    char best[8] = {}, reply[8] = {};
-    ASSERT_EQ(std::sscanf(answer.c_str(), "bestmove %7s ponder %7s", best, reply), 2) << answer;
-    loadFen(fen);
-    EXPECT_NE(playGameMove(pos, best), 0u) << answer;
-    EXPECT_NE(playGameMove(pos, reply), 0u) << answer;
+    for (const char* go : goes) {
+      const EngineRun run = runEngineSession(
+          {{"", 0, std::string("uci\nposition fen ") + fen + "\n" + go + "\n"}, {"bestmove", 0, "quit\n"}});
+      const std::string out = afterBanner(run.output);
+      const std::size_t at = out.find("bestmove ");
+      ASSERT_NE(at, std::string::npos) << out;
+      const std::string answer = out.substr(at, out.find('\n', at) - at);
+      char best[8] = {}, reply[8] = {};
+      ASSERT_EQ(std::sscanf(answer.c_str(), "bestmove %7s ponder %7s", best, reply), 2) << go << "\n" << out;
+      loadFen(fen);
+      EXPECT_NE(playGameMove(pos, best), 0u) << answer;
+      EXPECT_NE(playGameMove(pos, reply), 0u) << answer;
+      for (std::size_t line = out.find("info depth "); line != std::string::npos;
+           line = out.find("info depth ", line + 1)) {
+        const std::string text = out.substr(line, out.find('\n', line) - line);
+        const std::string pv = text.substr(text.find(" pv ") + 4);
+        if (std::atoi(text.c_str() + 11) >= 4) {
+          EXPECT_GE(countOf(pv, " "), 2u) << go << "\n" << text;
+        }
+      }
+    }
   }
 }
 
@@ -246,5 +284,6 @@ TEST(Go, LineEndsAtARepetition) {
   ASSERT_NE(split, std::string::npos) << out;
   const std::string second = out.substr(split);
   EXPECT_EQ(pvOf(lastLineWith(second, "info depth ")), std::vector<std::string>{"h3g4"}) << second;
-  EXPECT_EQ(lastLineWith(second, "bestmove"), "bestmove h3g4 ") << second;
+  // The answer still carries a legal reply to ponder on.
+  EXPECT_EQ(lastLineWith(second, "bestmove"), "bestmove h3g4 ponder g1h1") << second;
 }

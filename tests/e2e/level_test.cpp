@@ -10,6 +10,7 @@
 
 #include "e2e/engine_process.h"
 #include "positions.h"
+#include "search/skill.h"
 #include "test_util.h"
 
 namespace {
@@ -53,8 +54,9 @@ std::vector<std::string> linesOf(const std::string& out, const std::string& pref
 
 // The answers to one go per position (the given go line) at a level
 // (0: full strength) with a seed, in one process, one output per position.
-std::vector<std::string> searchEach(int elo, int seed, const std::string& go) {
+std::vector<std::string> searchEach(int elo, int seed, const std::string& go, const std::string& setup = "") {
   std::vector<std::string> args = {"uci"};
+  if (!setup.empty()) args.push_back(setup);
   if (elo > 0) {
     args.push_back("setoption name UCI_LimitStrength value true");
     args.push_back("setoption name UCI_Elo value " + std::to_string(elo));
@@ -125,7 +127,9 @@ TEST(Level, SeededChoicesRepeatAndGrowWithTheLevelSlow) {
   const int seeds[] = {1, 2, 3, 4};
   for (int elo : levels) {
     for (int seed : seeds) {
-      const std::vector<std::string> outs = searchEach(elo, seed, go);
+      // The candidates are shown when asked for: as many as the level searches.
+      const std::string shown = "setoption name MultiPV value " + std::to_string(skillLimits(elo).lines);
+      const std::vector<std::string> outs = searchEach(elo, seed, go, shown);
       std::vector<std::string> moves;
       for (std::size_t i = 0; i < outs.size(); ++i) {
         const std::string move = answerOf(outs[i]);
@@ -145,7 +149,7 @@ TEST(Level, SeededChoicesRepeatAndGrowWithTheLevelSlow) {
       if (seed == seeds[0] && elo == 600) {
         // The same seed, the same moves.
         std::vector<std::string> again;
-        for (const std::string& out : searchEach(elo, seed, go)) again.push_back(answerOf(out));
+        for (const std::string& out : searchEach(elo, seed, go, shown)) again.push_back(answerOf(out));
         EXPECT_EQ(again, moves);
       }
       if (seed == seeds[1] && elo == 600) {
@@ -157,6 +161,49 @@ TEST(Level, SeededChoicesRepeatAndGrowWithTheLevelSlow) {
   // Seen: 1900 35 of 48, 600 13 of 48.
   EXPECT_GE(agree[1900] * 10, total * 6) << agree[1900] << " of " << total;
   EXPECT_LE(agree[600] * 10, total * 4) << agree[600] << " of " << total;
+}
+
+// A level asked for one line shows one line per depth, without a number,
+// and last the line it plays with that line's own score: the score its
+// candidates showed when they were asked for, with the same seed.
+TEST(Level, ShowsOnlyThePlayedLine) {
+  const std::string go = "go wtime 60000 btime 60000";
+  for (const int elo : {600, 1000}) {
+    const int candidates = elo == 600 ? 6 : 5;  // the lines the level searches
+    const std::vector<std::string> one = searchEach(elo, 3, go);
+    const std::vector<std::string> all =
+        searchEach(elo, 3, go, "setoption name MultiPV value " + std::to_string(candidates));
+    ASSERT_EQ(one.size(), all.size());
+    for (std::size_t i = 0; i < one.size(); ++i) {
+      EXPECT_EQ(one[i].find("multipv"), std::string::npos) << one[i];
+      const std::vector<std::string> lines = linesOf(one[i], "info depth ");
+      ASSERT_FALSE(lines.empty()) << one[i];
+      std::map<std::string, int> perDepth;
+      for (const std::string& line : lines) ++perDepth[wordsOf(line).at(2)];
+      const std::vector<std::string> last = wordsOf(lines.back());
+      for (const auto& [depth, count] : perDepth) EXPECT_EQ(count, depth == last.at(2) ? 2 : 1) << one[i];
+      // The last line is the answer's: its first move, its reply to ponder on.
+      const std::vector<std::string> answer = wordsOf(linesOf(one[i], "bestmove ").at(0));
+      const std::size_t pv = lines.back().find(" pv ");
+      const std::vector<std::string> moves = wordsOf(lines.back().substr(pv + 4));
+      ASSERT_GE(moves.size(), 1u) << one[i];
+      EXPECT_EQ(moves[0], answer.at(1)) << one[i];
+      if (moves.size() > 1) {
+        EXPECT_EQ(answer.at(3), moves[1]) << one[i];
+      }
+      // The same answer and score among the candidates shown.
+      EXPECT_EQ(answerOf(all[i]), answer.at(1)) << all[i];
+      bool shown = false;
+      for (const std::string& line : linesOf(all[i], "info depth " + last.at(2) + " ")) {
+        const std::vector<std::string> w = wordsOf(line);
+        if (w.at(5) != "multipv" || line.find(" pv " + answer.at(1) + " ") == std::string::npos) continue;
+        EXPECT_EQ(w.at(8) + " " + w.at(9), last.at(6) + " " + last.at(7)) << line << "\n" << one[i];
+        EXPECT_LE(std::stoi(w.at(6)), candidates) << line;
+        shown = true;
+      }
+      EXPECT_TRUE(shown) << all[i] << "\n" << one[i];
+    }
+  }
 }
 
 // A level at 1500 answers within about a second on a long clock, where

@@ -95,8 +95,8 @@ TEST(Options, ListingParsingAndEveryAnswer) {
     defaults.push_back(name + " value " + value);
     if (name == "Hash") said += "setting hash size to " + value + "\n";
   }
-  ASSERT_EQ(defaults.size(), 10u) << listing;
-  EXPECT_EQ(said, "setting hash size to 8\n");
+  ASSERT_EQ(defaults.size(), 11u) << listing;
+  EXPECT_EQ(said, "setting hash size to 4\n");
   defaults.push_back(CLEAR);
   EXPECT_EQ(answers(session(defaults, book.path), book.path),
             said + answers(session({CLEAR}, book.path), book.path));
@@ -157,7 +157,7 @@ TEST(Options, ListingParsingAndEveryAnswer) {
       {"vertical tab and form feed: blanks, but not in the book's rows",
        {{"OwnBook\vvalue true", "Book\fFile value x", "MultiPV\vvalue\f2", LINES}},
        "unsupported option: OwnBook\vvalue true\nunsupported option: Book\fFile value x\n1/2/52 bestmove "
-       "g1f3 \nBye\n"},
+       "g1f3 ponder h7h6\nBye\n"},
       {"one line",
        {{"Ponder value true", "ponder value false", "Ponder", "Ponder junk here", "PONDER value maybe",
          "Ponder\tvalue true", "Threads value 2", "threads value 0", "Threads value abc", "Threads",
@@ -166,12 +166,14 @@ TEST(Options, ListingParsingAndEveryAnswer) {
         {"MultiPV value -4", LINES},
         {"MultiPV value 3", "MultiPV value", LINES},
         {"UCI_Elo value 600", LINES}},
-       "1/1/26 bestmove g1f3 \nBye\n"},
+       "1/1/26 bestmove g1f3 ponder h7h6\nBye\n"},
       {"multipv 3",
        {{"MultiPV value 3", LINES}, {"MultiPV value 3", "MultiPV", "MultiPV valuex 2", LINES}},
-       "1/3/76 bestmove g1f3 \nBye\n"},
-      {"multipv 300 is every move", {{"MultiPV value 300", LINES}}, "1/20/281 bestmove g1f3 \nBye\n"},
-      {"multipv 2x", {{"MULTIPV Value 2x", LINES}}, "1/2/52 bestmove g1f3 \nBye\n"},
+       "1/3/76 bestmove g1f3 ponder h7h6\nBye\n"},
+      {"multipv 300 is every move",
+       {{"MultiPV value 300", LINES}},
+       "1/20/281 bestmove g1f3 ponder h7h6\nBye\n"},
+      {"multipv 2x", {{"MULTIPV Value 2x", LINES}}, "1/2/52 bestmove g1f3 ponder h7h6\nBye\n"},
       {"clear hash",
        {{CLEAR, "Clear Hash", CLEAR}, {CLEAR, "clear   hash junk", CLEAR}},
        "5/1/2585 bestmove g1f3 ponder g8f6\n5/1/2585 bestmove g1f3 ponder g8f6\nBye\n"},
@@ -215,16 +217,16 @@ TEST(Options, ListingParsingAndEveryAnswer) {
         {"uci_chess960 value TRUE", CASTLE},
         {"UCI_Chess960 value true", "UCI_Chess960 value yes", "UCI_Chess960", "UCI_Chess960 value truex",
          CASTLE}},
-       "1/1/3 bestmove e1h1 \nBye\n"},
+       "1/1/3 bestmove e1h1 ponder f6e4\nBye\n"},
       {"chess960 false",
        {{"UCI_Chess960 value true", "UCI_Chess960 value false", CASTLE}},
-       "1/1/3 bestmove e1g1 \nBye\n"},
+       "1/1/3 bestmove e1g1 ponder f6e4\nBye\n"},
       {"level 1500, seed 7",
        {{LIMIT, "Skill Seed value 7", LEVEL},
         {"uci_limitstrength value TRUE", "Skill Seed value 7", LEVEL},
         {LIMIT, "UCI_LimitStrength", "Skill Seed value 7", LEVEL}},
-       "2/4/566 bestmove b1c3 ponder g8f6\n2/4/186 bestmove g1f3 ponder g8f6\n2/4/186 bestmove b1a3 ponder "
-       "g8f6\n2/4/186 bestmove g1h3 ponder g8f6\nBye\n"},
+       "2/1/566 bestmove b1c3 ponder g8f6\n2/1/186 bestmove g1f3 ponder g8f6\n2/1/186 bestmove b1a3 ponder "
+       "g8f6\n2/1/186 bestmove g1h3 ponder g8f6\nBye\n"},
       {"no level",
        {{LIMIT, "UCI_LimitStrength value yes", "Skill Seed value 7", LEVEL}},
        "2/1/139 bestmove g1f3 ponder g8f6\n2/1/46 bestmove g1f3 ponder g8f6\n2/1/46 bestmove g1f3 ponder "
@@ -234,30 +236,30 @@ TEST(Options, ListingParsingAndEveryAnswer) {
         {LIMIT, "UCI_Elo value 100", "Skill Seed value 7", LEVEL},
         {LIMIT, "UCI_Elo value abc", "Skill Seed value 7", LEVEL},
         {LIMIT, "UCI_Elo value 600", "Skill  Seed value 7", "Skill Seed", "skill seed valuex 1", LEVEL}},
-       "1/6/140 bestmove g1h3 \n1/6/140 bestmove g1f3 \n1/6/140 bestmove d2d4 \n1/6/140 bestmove b1a3 "
-       "\nBye\n"},
+       "1/1/140 bestmove g1h3 ponder h7h6\n1/1/140 bestmove g1f3 ponder h7h6\n1/1/140 bestmove d2d4 ponder "
+       "h7h6\n1/1/140 bestmove b1a3 ponder h7h6\nBye\n"},
       {"level 1900",
        {{LIMIT, "uci_elo value 99999", "Skill Seed value 7", LEVEL}},
-       "2/2/434 bestmove g1f3 ponder g8f6\n2/2/96 bestmove g1f3 ponder g8f6\n2/2/96 bestmove b1c3 ponder "
-       "g8f6\n2/2/96 bestmove b1c3 ponder g8f6\nBye\n"},
+       "2/1/434 bestmove g1f3 ponder g8f6\n2/1/96 bestmove g1f3 ponder g8f6\n2/1/96 bestmove b1c3 ponder "
+       "g8f6\n2/1/96 bestmove b1c3 ponder g8f6\nBye\n"},
       {"level 1000",
        {{LIMIT, "UCI_Elo value 1000", "UCI_Elo", "UCI_Elo valuex 1900", "Skill Seed value 7", LEVEL}},
-       "2/5/607 bestmove b1c3 ponder g8f6\n2/5/226 bestmove g1f3 ponder g8f6\n2/5/226 bestmove e2e4 ponder "
-       "g8f6\n2/5/226 bestmove g1h3 ponder g8f6\nBye\n"},
+       "2/1/607 bestmove b1c3 ponder g8f6\n2/1/226 bestmove g1f3 ponder g8f6\n2/1/226 bestmove e2e4 ponder "
+       "g8f6\n2/1/226 bestmove g1h3 ponder g8f6\nBye\n"},
       {"level 600, seed 0",
        {{LIMIT, "UCI_Elo value 600", "Skill Seed value 0", LEVEL},
         {LIMIT, "UCI_Elo value 600", "Skill Seed value abc", LEVEL}},
-       "1/6/140 bestmove d2d4 \n1/6/140 bestmove g1h3 \n1/6/140 bestmove g1f3 \n1/6/140 bestmove d2d4 "
-       "\nBye\n"},
+       "1/1/140 bestmove d2d4 ponder h7h6\n1/1/140 bestmove g1h3 ponder h7h6\n1/1/140 bestmove g1f3 ponder "
+       "h7h6\n1/1/140 bestmove d2d4 ponder h7h6\nBye\n"},
       {"level 600, seed 2^32 - 1",
        {{LIMIT, "UCI_Elo value 600", "Skill Seed value -1", LEVEL}},
-       "1/6/140 bestmove g1h3 \n1/6/140 bestmove g1h3 \n1/6/140 bestmove d2d4 \n1/6/140 bestmove g1f3 "
-       "\nBye\n"},
+       "1/1/140 bestmove g1h3 ponder h7h6\n1/1/140 bestmove g1h3 ponder h7h6\n1/1/140 bestmove d2d4 ponder "
+       "h7h6\n1/1/140 bestmove g1f3 ponder h7h6\nBye\n"},
       {"level 600, seed 2^31 - 1",
        {{LIMIT, "UCI_Elo value 600", "Skill Seed value 2147483647", LEVEL},
         {LIMIT, "UCI_Elo value 600", "Skill Seed value 4294967297", LEVEL}},
-       "1/6/140 bestmove g1h3 \n1/6/140 bestmove g1f3 \n1/6/140 bestmove g1h3 \n1/6/140 bestmove d2d4 "
-       "\nBye\n"},
+       "1/1/140 bestmove g1h3 ponder h7h6\n1/1/140 bestmove g1f3 ponder h7h6\n1/1/140 bestmove g1h3 ponder "
+       "h7h6\n1/1/140 bestmove d2d4 ponder h7h6\nBye\n"},
   };
   for (const auto& c : cases)
     for (const auto& items : c.sessions)

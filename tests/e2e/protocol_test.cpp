@@ -17,7 +17,7 @@ struct ScriptCase {
 
 TEST(Protocol, ScriptedSessions) {
   const std::string uciBlock =
-      "id name Tarnic 0.4 \nid author Olvenhart\noption name Hash type spin default 8 min 4 max 65536\n"
+      "id name Tarnic 0.4 \nid author Olvenhart\noption name Hash type spin default 4 min 4 max 65536\n"
       "option name Ponder type check default true\n"
       "option name Threads type spin default 1 min 1 max 256\n"
       "option name MultiPV type spin default 1 min 1 max 256\n"
@@ -27,7 +27,8 @@ TEST(Protocol, ScriptedSessions) {
       "option name UCI_Chess960 type check default false\n"
 
       "option name UCI_LimitStrength type check default false\n"
-      "option name UCI_Elo type spin default 1500 min 600 max 1900\nuciok\n";
+      "option name UCI_Elo type spin default 1500 min 600 max 1900\n"
+      "option name Move Overhead type spin default 0 min 0 max 5000\nuciok\n";
   const ScriptCase cases[] = {
       {"banner only, end of input", "", "", 1},
       {"uci", "uci\nquit\n", uciBlock + "Bye\n", 0},
