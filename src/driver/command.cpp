@@ -54,6 +54,7 @@ void printUciIdentification() {
   std::printf("option name UCI_LimitStrength type check default false\n");
   std::printf("option name UCI_Elo type spin default %d min %d max %d\n", SKILL_ELO_DEFAULT, SKILL_ELO_MIN,
               SKILL_ELO_MAX);
+  printTablebaseOptions();
   std::printf("uciok\n");
 }
 
@@ -161,6 +162,7 @@ void setOption(Engine& e, const char* text) {
   // advertised option is accepted so that interfaces may set it.
   if (strEqualNoCaseN(6, p, "ponder") && (p[6] == 0 || isBlank(p[6]))) return;
   if (setBookOption(e, p)) return;
+  if (setTablebaseOption(e, p)) return;
   if (!strEqualNoCaseN(4, p, "hash")) {
     std::printf("unsupported option: %s\n", p);
     return;

@@ -189,3 +189,13 @@ bool setBookOption(Engine& e, const char* text);
 // position: prints the book line and "bestmove"; false when a search must
 // answer.
 bool answerFromBook(Engine& e);
+
+// ---------------------------------------------------------------------------
+// Endgame tables
+// ---------------------------------------------------------------------------
+
+// The "option" lines of the tables' options, in a build that reads tables.
+void printTablebaseOptions();
+// The tables' options (SyzygyPath, SyzygyProbeDepth, Syzygy50MoveRule,
+// SyzygyProbeLimit) on the text after "setoption name"; false for any other.
+bool setTablebaseOption(Engine& e, const char* text);

@@ -14,11 +14,16 @@
 
 #include "eval/eval.h"
 #include "position/position.h"
+#include "search/tablebase.h"
 #include "search/tuning.h"
 
 constexpr int ONE_PLY = 10;  // depths are in tenths of a ply
 constexpr int MATE_SCORE = 32767;
 constexpr int MATE_THRESHOLD = 32567;  // a larger magnitude is a mate score
+// An endgame table's win, less the ply it is found at: below every mate, and
+// above the evaluation of any position with no more than the starting
+// material (only the extrapolation past it reaches MAX_EVAL).
+constexpr int TB_WIN_SCORE = MATE_THRESHOLD - MAX_PLY;
 
 // ---------------------------------------------------------------------------
 // Transposition table
@@ -171,7 +176,8 @@ struct SearchLine {
   std::int64_t nodes;     // all threads
   const Move* moves;
   std::int32_t length;
-  const Position* root;  // where the line starts: its castling notation
+  const Position* root;      // where the line starts: its castling notation
+  std::int64_t tbHits = -1;  // table probes of all threads; -1 when no tables are loaded
 };
 
 // Extension statistics of the current search.
@@ -275,6 +281,7 @@ struct SearchState {
   std::atomic<std::int32_t> mainDepth = 0;
 
   HashTable hashTable;
+  Tablebases tablebases;
   // Children some thread is searching now, at depths worth sharing out,
   // by position key in a slot chosen by its top bits (0: free). A thread
   // that meets a busy child after its node's first move searches it last,
@@ -308,6 +315,7 @@ struct SearchThread {
   // Counters of the current search. The node count is read by the main
   // thread while the others run.
   std::atomic<std::int64_t> nodeCount = 0;
+  std::atomic<std::int64_t> tbHits = 0;  // table probes that answered
   // Polls come when the node count has these bits clear: with helpers the
   // main thread polls more often, and with more threads than cores every
   // thread polls and yields more often, so "stop" is answered as quickly.
@@ -381,6 +389,8 @@ inline std::int64_t nodesOf(const SearchThread& t) { return t.nodeCount.load(std
 inline bool stopped(const SearchState& s) { return s.stopSearch.load(std::memory_order_relaxed); }
 // Nodes of the current search over all threads.
 std::int64_t totalNodes(const SearchThread& main);
+// Table probes of the current search over all threads.
+std::int64_t totalTbHits(const SearchThread& main);
 
 inline std::uint32_t clockMs(const SearchState& s) { return s.input.clock(s.input.context); }
 // A plain timed search that stops at the deadline: no ponder, no node limit.
