@@ -145,6 +145,7 @@ void initSearch(Position& pos, SearchThread& s) {
   shared.mainDepth.store(0, std::memory_order_relaxed);
   resetThread(pos, s);
   shared.searchStartTime = clockMs(shared);
+  rankRootMoves(pos, s);
 }
 
 int rootSearch(Position& pos, SearchThread& s, int depth, int alpha, int beta) {
@@ -377,7 +378,6 @@ int adoptDeepest(SearchThread& main, int score) {
 void iterativeDeepening(Position& pos, SearchThread& s) {
   finishSearch(s.shared);  // helpers still unwinding from the last search
   initSearch(pos, s);
-  rankRootMoves(pos, s);
   s.pollMask = s.shared.helpers.empty() ? POLL_INTERVAL - 1 : POLL_INTERVAL / HELPER_POLL_DIVISOR - 1;
   s.shareWork = !s.shared.helpers.empty();
   startHelpers(pos, s.shared);

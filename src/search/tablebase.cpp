@@ -105,9 +105,9 @@ TbRootMoves rootProbe;
 
 constexpr int KINDS = 5;  // queen, rook, bishop, knight, pawn
 constexpr std::array<char, KINDS> KindLetter = {'Q', 'R', 'B', 'N', 'P'};
-// Random placements tried for a material, and legal ones probed at most.
+// Random placements tried for a material without a capture, and then, in
+// the unlikely case that none was found, with one.
 constexpr int PLACEMENT_TRIES = 400;
-constexpr int PLACEMENTS_PROBED = 4;
 
 using Material = std::array<int, KINDS>;  // counts per kind, kings left out
 
@@ -135,8 +135,11 @@ std::uint64_t nextRandom(std::uint64_t& state) {
 }
 
 // A random legal placement of the material, white to move and neither king
-// in check, set up in pos; false when the try failed.
-bool placeMaterial(const Material& white, const Material& black, std::uint64_t& random, Position& pos) {
+// in check, set up in pos; false when the try failed. With captureFree white
+// has no capture either: then a probe must read the material's own table,
+// where a capture that wins outright would answer without it.
+bool placeMaterial(const Material& white, const Material& black, bool captureFree, std::uint64_t& random,
+                   Position& pos) {
   std::array<char, 64> board;
   board.fill(0);
   const auto place = [&](char piece) {
@@ -172,8 +175,13 @@ bool placeMaterial(const Material& white, const Material& black, std::uint64_t& 
     if (rank > 0) fen[n++] = '/';
   }
   std::snprintf(fen.data() + n, fen.size() - n, " w - - 0 1");
-  if (!setupFen(pos, fen.data())) return false;
-  return !kingInCheck(pos, WHITE) && !kingInCheck(pos, BLACK);
+  if (!setupFen(pos, fen.data()) || kingInCheck(pos, WHITE) || kingInCheck(pos, BLACK)) return false;
+  if (!captureFree) return true;
+  MoveList moves;
+  const MoveEntry* end = generateMoves(pos, moves.data());
+  for (const MoveEntry* e = moves.data(); e != end; ++e)
+    if (e->move & MOVE_CAPTURE) return false;
+  return true;
 }
 
 }  // namespace
@@ -200,15 +208,11 @@ void loadTablebases(Tablebases& tb, const char* paths) {
     for (int b = 0; b <= w; ++b) {
       const int pieces = 2 + countOf(sides[w]) + countOf(sides[b]);
       if (pieces < 3 || pieces > largest) continue;
-      int probed = 0;
-      bool answered = false;
-      for (int t = 0; t < PLACEMENT_TRIES && probed < PLACEMENTS_PROBED && !answered; ++t) {
-        if (!placeMaterial(sides[w], sides[b], random, scratch)) continue;
-        ++probed;
-        Wdl wdl;
-        answered = probeWdl(scratch, wdl);
-      }
-      if (!answered) continue;
+      bool placed = false;
+      for (int t = 0; t < 2 * PLACEMENT_TRIES && !placed; ++t)
+        placed = placeMaterial(sides[w], sides[b], t < PLACEMENT_TRIES, random, scratch);
+      Wdl wdl;
+      if (!placed || !probeWdl(scratch, wdl)) continue;
       ++tb.tableCount;
       tb.largest = std::max(tb.largest, pieces);
     }
