@@ -51,17 +51,21 @@ profile-build:
 # Windows, cross-compiled with MinGW-w64 (the POSIX thread model, which has
 # std::thread): build-windows/tarnic.exe for x86-64 and tarnic32.exe for
 # i686, statically linked, and tarnic-avx2.exe for processors with AVX2
-# (x86-64-v3).
+# (x86-64-v3). They read endgame tables through Fathom built from Debian's
+# source package (tools/fathom_source.sh); where that cannot be fetched they
+# are built without tables, and say so.
 windows:
+	FATHOM=$$(tools/fathom_source.sh build-fathom) || FATHOM=""; \
 	cmake -S . -B build-windows -DCMAKE_BUILD_TYPE=Release -DCMAKE_SYSTEM_NAME=Windows \
-	  -DCMAKE_CXX_COMPILER=x86_64-w64-mingw32-g++-posix
-	cmake --build build-windows -j$(JOBS) --target tarnic winpipe_game
+	  -DCMAKE_CXX_COMPILER=x86_64-w64-mingw32-g++-posix -DTARNIC_FATHOM_SOURCE="$$FATHOM" && \
 	cmake -S . -B build-windows32 -DCMAKE_BUILD_TYPE=Release -DCMAKE_SYSTEM_NAME=Windows \
-	  -DCMAKE_CXX_COMPILER=i686-w64-mingw32-g++-posix
+	  -DCMAKE_CXX_COMPILER=i686-w64-mingw32-g++-posix -DTARNIC_FATHOM_SOURCE="$$FATHOM" && \
+	cmake -S . -B build-windows-v3 -DCMAKE_BUILD_TYPE=Release -DCMAKE_SYSTEM_NAME=Windows \
+	  -DCMAKE_CXX_COMPILER=x86_64-w64-mingw32-g++-posix -DTARNIC_ARCH=x86-64-v3 \
+	  -DTARNIC_FATHOM_SOURCE="$$FATHOM"
+	cmake --build build-windows -j$(JOBS) --target tarnic winpipe_game
 	cmake --build build-windows32 -j$(JOBS) --target tarnic
 	cp build-windows32/tarnic.exe build-windows/tarnic32.exe
-	cmake -S . -B build-windows-v3 -DCMAKE_BUILD_TYPE=Release -DCMAKE_SYSTEM_NAME=Windows \
-	  -DCMAKE_CXX_COMPILER=x86_64-w64-mingw32-g++-posix -DTARNIC_ARCH=x86-64-v3
 	cmake --build build-windows-v3 -j$(JOBS) --target tarnic
 	cp build-windows-v3/tarnic.exe build-windows/tarnic-avx2.exe
 

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
+#include <filesystem>
 
 #include "driver/driver.h"
 #include "search/search.h"
@@ -190,4 +192,18 @@ std::size_t countOf(const std::string& text, const std::string& word) {
   std::size_t n = 0;
   for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) ++n;
   return n;
+}
+
+bool onCi() {
+  const char* ci = std::getenv("CI");
+  return ci != nullptr && std::string(ci) == "true";
+}
+
+std::string tablebaseFolder() {
+  const std::filesystem::path folder = std::filesystem::path(TARNIC_SOURCE_DIR) / ".." / "shared" / "syzygy";
+  std::error_code unknown;
+  if (!std::filesystem::is_directory(folder, unknown)) return "";
+  for (const auto& entry : std::filesystem::directory_iterator(folder, unknown))
+    if (entry.path().extension() == ".rtbw") return std::filesystem::canonical(folder, unknown).string();
+  return "";
 }

@@ -55,3 +55,9 @@ std::string withoutTimes(const std::string& text);
 std::string withoutSeldepth(const std::string& line);
 // How often word occurs in text (overlapping occurrences count).
 std::size_t countOf(const std::string& text, const std::string& word);
+// Whether the tests run on CI, which installs everything they need: there a
+// missing tool fails a test instead of skipping it.
+bool onCi();
+// The Syzygy tables beside the repository (../shared/syzygy), as a full
+// path; empty where that folder holds none.
+std::string tablebaseFolder();

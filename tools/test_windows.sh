@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The Windows build under wine, driven through ordinary pipes: the protocol,
-# search and perft end-to-end tests and the depth-8 node-count signature.
+# search and perft end-to-end tests, the endgame tables against Debian's
+# prober and the depth-8 node-count signature.
 # Needs build/tarnic_tests (make release-tests), MinGW-w64 and wine; where
 # they are missing the tests are skipped, except under CI=true.
 set -u
@@ -51,6 +52,10 @@ check() {
 check "end-to-end tests of tarnic.exe" env TARNIC_ENGINE="$wine $root/build-windows/tarnic.exe" \
   build/tarnic_tests --gtest_brief=1 \
   --gtest_filter='Protocol.*:Console.PerftTotalsAreCumulative:Go.*:SearchProtocol.*'
+# The endgame tables read by the exe's own Fathom, against Debian's prober
+# (skipped where the tables or the prober are missing, but for CI).
+check "endgame tables of tarnic.exe" env TARNIC_ENGINE="$wine $root/build-windows/tarnic.exe" \
+  build/tarnic_tests --gtest_brief=1 --gtest_filter='Tablebase.*:TablebaseOptions.*'
 check "node-count signature of tarnic.exe" python3 tools/signature.py --engine "$wine build-windows/tarnic.exe" \
   --depth 8 --check tools/signature.txt
 # The AVX2 flavour must search the same tree, where this processor runs it.

@@ -211,3 +211,13 @@ void setBookFile(Engine& e, const char* path);
 bool answerFromBook(Engine& e, const SearchLimits& limits);
 // True when the book is on and holds a legal move for the position.
 bool inBook(Engine& e);
+
+// ---------------------------------------------------------------------------
+// Endgame tables
+// ---------------------------------------------------------------------------
+
+// Loads the tables of the folders in value (SyzygyPath: separated by ':',
+// on Windows ';'; empty or "<empty>" unloads them) and says what it found:
+// the folders that do not exist, the number of tables and their largest
+// piece count, or that there are none. Only between searches.
+void setTablebasePath(Engine& e, const char* value);

@@ -13,6 +13,7 @@
 #include "search/ordering.h"
 #include "search/search.h"
 #include "search/skill.h"
+#include "search/tablebase.h"
 
 namespace {
 
@@ -60,6 +61,7 @@ struct Option {
   // button and a string (which then is empty).
   void (*apply)(Engine& e, const OptionValue& value);
   OptionSyntax syntax;
+  bool needsTables = false;  // offered and read only in a build that reads endgame tables
 };
 
 // A Hash value of 1 MB has always meant this many.
@@ -152,13 +154,21 @@ void setSkillSeed(Engine& e, const OptionValue& v) {
   seedSkill(e.skill, static_cast<std::uint32_t>(v.number));
 }
 
+// The endgame tables' folders and how the search uses them.
+void setSyzygyPath(Engine& e, const OptionValue& v) { setTablebasePath(e, v.text); }
+void setProbeDepth(Engine& e, const OptionValue& v) { e.search.tablebases.probeDepth = v.number; }
+void setRule50(Engine& e, const OptionValue& v) { e.search.tablebases.rule50 = v.on; }
+void setProbeLimit(Engine& e, const OptionValue& v) { e.search.tablebases.probeLimit = v.number; }
+constexpr int PROBE_DEPTH_MAX = 100;
+constexpr Tablebases TABLEBASE_DEFAULTS{};
+
 using enum OptionType;
 using enum OptionSyntax;
 constexpr bool LISTED = true;
 constexpr bool HIDDEN = false;
 
 // "uci" lists the rows in this order. No other name begins with "Hash".
-constexpr std::array<Option, 13> OPTIONS = {{
+constexpr std::array<Option, 17> OPTIONS = {{
     // name, type, listed, default, min, max, default text, apply, syntax
     {"Hash", Spin, LISTED, DEFAULT_HASH_MB, HASH_MIN_MB, HASH_MAX_MB, "", setHash, Columns},
     {"Ponder", Check, LISTED, 1, 0, 0, "", setPonder, Words},
@@ -171,9 +181,17 @@ constexpr std::array<Option, 13> OPTIONS = {{
     {"UCI_LimitStrength", Check, LISTED, 0, 0, 0, "", setLimitStrength, Words},
     {"UCI_Elo", Spin, LISTED, SKILL_ELO_DEFAULT, SKILL_ELO_MIN, SKILL_ELO_MAX, "", setElo, Words},
     {"Move Overhead", Spin, LISTED, 0, 0, MOVE_OVERHEAD_MAX_MS, "", setMoveOverhead, Words},
+    {"SyzygyPath", String, LISTED, 0, 0, 0, EMPTY_STRING_OPTION, setSyzygyPath, Words, true},
+    {"SyzygyProbeDepth", Spin, LISTED, TABLEBASE_DEFAULTS.probeDepth, 1, PROBE_DEPTH_MAX, "", setProbeDepth,
+     Words, true},
+    {"Syzygy50MoveRule", Check, LISTED, TABLEBASE_DEFAULTS.rule50 ? 1 : 0, 0, 0, "", setRule50, Words, true},
+    {"SyzygyProbeLimit", Spin, LISTED, TABLEBASE_DEFAULTS.probeLimit, 0, TABLEBASE_MAX_PIECES, "",
+     setProbeLimit, Words, true},
     {"Skill Seed", Spin, HIDDEN, 0, INT_MIN, INT_MAX, "", setSkillSeed, Words},
     {"Book Seed", Seed, HIDDEN, 0, 0, 0, "", setBookSeed, WordsPlainBlanks},
 }};
+
+bool available(const Option& o) { return !o.needsTables || tablebasesBuiltIn(); }
 
 BlankTest blanksOf(const Option& o) { return o.syntax == WordsPlainBlanks ? isBlank : isSpace; }
 
@@ -229,7 +247,7 @@ bool readValue(const Option& o, const char* rest, OptionValue& v) {
 
 void printOptions() {
   for (const Option& o : OPTIONS) {
-    if (!o.listed) continue;
+    if (!o.listed || !available(o)) continue;
     switch (o.type) {
       case OptionType::Spin:
         std::printf("option name %s type spin default %d min %d max %d\n", o.name, o.defaultValue, o.min,
@@ -250,7 +268,7 @@ void printOptions() {
 void setOption(Engine& e, const char* text) {
   const char* p = skipBlanks(text, isSpace);
   for (const Option& o : OPTIONS) {
-    const char* rest = afterName(o, p);
+    const char* rest = available(o) ? afterName(o, p) : nullptr;
     if (rest == nullptr) continue;
     OptionValue v;
     if (readValue(o, rest, v) || o.type == OptionType::Button || o.type == OptionType::String) o.apply(e, v);

@@ -33,7 +33,10 @@ void writeLine(void* context, const SearchLine& line) {
     // A line printed before its re-search holds a bound, not a score.
     if (line.bound == BOUND_LOWER) out += std::snprintf(out, stop - out, "lowerbound ");
     if (line.bound == BOUND_UPPER) out += std::snprintf(out, stop - out, "upperbound ");
-    out += std::snprintf(out, stop - out, "time %d nodes %lld pv ", elapsed, nodes);
+    out += std::snprintf(out, stop - out, "time %d nodes %lld ", elapsed, nodes);
+    if (line.tbHits >= 0)
+      out += std::snprintf(out, stop - out, "tbhits %lld ", static_cast<long long>(line.tbHits));
+    out += std::snprintf(out, stop - out, "pv ");
   } else {
     out += std::snprintf(out, stop - out, "%3d  %6d    %6d  %8lld    ", line.depth, score, elapsed, nodes);
     if (shown > CONSOLE_PV_MOVES) shown = CONSOLE_PV_MOVES;

@@ -33,7 +33,8 @@ struct SearchLine {
   std::int64_t nodes;     // all threads
   const Move* moves;
   std::int32_t length;
-  const Position* root;  // where the line starts: its castling notation
+  const Position* root;      // where the line starts: its castling notation
+  std::int64_t tbHits = -1;  // table probes of all threads; -1 when no tables are loaded
 };
 
 // Extension statistics of the current search.

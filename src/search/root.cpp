@@ -1,6 +1,7 @@
 // Iterative deepening, the root search and progress reporting.
 #include <algorithm>
 #include <array>
+#include <limits>
 
 #include "eval/eval.h"
 #include "movegen/movegen.h"
@@ -65,14 +66,24 @@ bool listed(const Move* moves, int count, Move m) {
 }
 
 // Marks the root moves not to search as searched: those outside
-// "searchmoves" and those MultiPV has already placed. Returns no first pick.
+// "searchmoves", those MultiPV has already placed and, where the endgame
+// tables rank the root, those ranked below the best of the rest. Returns no
+// first pick.
 MoveEntry* restrictRoot(SearchThread& s) {
   const SearchState& shared = s.shared;
+  const Tablebases& tb = shared.tablebases;
+  std::int32_t bestRank = std::numeric_limits<std::int32_t>::min();
   for (MoveEntry *e = listBegin(s, 0), *end = listEnd(s, 0); e != end; ++e) {
     const bool outside = shared.limits.searchMoveCount > 0 &&
                          !listed(shared.limits.searchMoves.data(), shared.limits.searchMoveCount, e->move);
-    if (outside || listed(s.excludedMoves.data(), s.excludedCount, e->move)) e->score = -1;
+    if (outside || listed(s.excludedMoves.data(), s.excludedCount, e->move))
+      e->score = -1;
+    else if (tb.rootRanked)
+      bestRank = std::max(bestRank, rootMoveRank(tb, e->move));
   }
+  if (tb.rootRanked)
+    for (MoveEntry *e = listBegin(s, 0), *end = listEnd(s, 0); e != end; ++e)
+      if (rootMoveRank(tb, e->move) < bestRank) e->score = -1;
   return nullptr;
 }
 
@@ -98,6 +109,7 @@ void resetThread(Position& pos, SearchThread& s) {
   s.moveListStart[0] = 0;
   s.maxply = 0;
   s.nodeCount = 0;
+  s.tbHits = 0;
   s.iterationDepth = 0;
   s.extensionCount = {};
   for (auto& row : s.pvTable) row.fill(0);
@@ -121,6 +133,7 @@ void initSearch(Position& pos, SearchThread& s) {
   shared.mainDepth.store(0, std::memory_order_relaxed);
   resetThread(pos, s);
   shared.searchStartTime = clockMs(shared);
+  rankRootMoves(pos, s);
 }
 
 int rootSearch(Position& pos, SearchThread& s, int depth, int alpha, int beta) {
@@ -131,7 +144,8 @@ int rootSearch(Position& pos, SearchThread& s, int depth, int alpha, int beta) {
   evaluate(pos, s.eval);
   setListEnd(s, 0, generateMoves(pos, listBegin(s, 0)));
   MovePicker picker{scoreMoves(pos, s, s.pvTable[0][0])};
-  if (s.shared.limits.searchMoveCount > 0 || s.excludedCount > 0) picker.first = restrictRoot(s);
+  if (s.shared.limits.searchMoveCount > 0 || s.excludedCount > 0 || s.shared.tablebases.rootRanked)
+    picker.first = restrictRoot(s);
 
   // Every legal move, the first with the full window.
   int best = -MATE_SCORE;
@@ -203,7 +217,7 @@ int deepenLines(Position& pos, SearchThread& s) {
       const int score = rootSearch(pos, s, i * ONE_PLY, -MATE_SCORE, MATE_SCORE);
       if (stopped(shared) || s.rootMoveCount == 0 || s.pvLength[0] == 0) break;
       RootLine& line = lines[base + found];
-      line.score = score;
+      line.score = tablebaseRootScore(shared.tablebases, s.pvTable[0][0], score);
       line.length = s.rootLineLength;
       line.moves = s.pvTable[0];
       s.excludedMoves[s.excludedCount++] = line.moves[0];
@@ -400,12 +414,20 @@ std::int64_t totalNodes(const SearchThread& main) {
   return n;
 }
 
+std::int64_t totalTbHits(const SearchThread& main) {
+  std::int64_t n = main.tbHits.load(std::memory_order_relaxed);
+  for (const auto& h : main.shared.helpers) n += h->thread.tbHits.load(std::memory_order_relaxed);
+  return n;
+}
+
 void reportLine(const Position& pos, SearchThread& s, int score, int multipv, std::uint32_t bound) {
   const SearchState& shared = s.shared;
   if (s.id != 0 || shared.abandoned || shared.report.line == nullptr) return;
   buildShownLine(pos, s, s.iterationDepth);
-  const SearchLine line{multipv,           s.iterationDepth, s.maxply,           score,         bound,
-                        elapsedMs(shared), totalNodes(s),    s.shownLine.data(), s.shownLength, &pos};
+  score = tablebaseRootScore(shared.tablebases, s.pvTable[0][0], score);
+  SearchLine line{multipv,           s.iterationDepth, s.maxply,           score,         bound,
+                  elapsedMs(shared), totalNodes(s),    s.shownLine.data(), s.shownLength, &pos};
+  if (shared.tablebases.largest > 0) line.tbHits = totalTbHits(s);
   shared.report.line(shared.report.context, line);
 }
 

@@ -204,6 +204,14 @@ int searchNode(Position& pos, SearchThread& s, int depth, int alpha, int beta, b
   const int nodePieces = s.eval.pieceCount[WHITE] + s.eval.pieceCount[BLACK];
   bool mateThreat = false;
 
+  // An outcome the endgame tables know ends the node; its pieces are
+  // counted with the two kings.
+  if (probesNode(s.shared.tablebases, pos, nodePieces + s.eval.pawnCount[WHITE] + s.eval.pawnCount[BLACK] + 2,
+                 depth)) {
+    int score;
+    if (tablebaseScore(pos, s, depth, score)) return score;
+  }
+
   // Null move: if passing still fails high, a real move will too.
   if (allowNull && !inCheck && s.eval.pieceCount[pos.side] != 0 && eval >= beta && depth >= NULL_MIN_DEPTH) {
     const int reduction = pos.material <= NULL_ENDGAME_MATERIAL ? NULL_REDUCTION_ENDGAME : NULL_REDUCTION;

@@ -21,8 +21,9 @@ int extensionFor(const Position& pos, SearchThread& s, Move m, bool gc, bool mat
 void pollInput(SearchThread& s);
 int quiesce(Position& pos, SearchThread& s, int alpha, int beta);
 int search(Position& pos, SearchThread& s, int depth, int alpha, int beta, bool allowNull);
-// A new search: the table's generation, the stop flag, the start time, and
-// resetThread for the main thread.
+// A new search: the table's generation, the stop flag, the start time,
+// resetThread for the main thread and the endgame tables' ranking of the
+// root's moves.
 void initSearch(Position& pos, SearchThread& s);
 // The one reset of a thread's per-search state: searchPly, the root's move
 // list, counters, lines and history (the killers carry over).

@@ -16,6 +16,7 @@
 #include "position/position.h"
 #include "search/report.h"
 #include "search/table.h"
+#include "search/tablebase.h"
 #include "search/tuning.h"
 
 constexpr int MAX_ROOT_MOVES = 256;  // more than any position has legal moves
@@ -85,6 +86,7 @@ struct SearchState {
   std::atomic<std::int32_t> mainDepth = 0;
 
   HashTable hashTable;
+  Tablebases tablebases;
   // Children some thread is searching now, at depths worth sharing out,
   // by position key in a slot chosen by its top bits (0: free). A thread
   // that meets a busy child after its node's first move searches it last,
@@ -118,6 +120,7 @@ struct SearchThread {
   // Counters of the current search. The node count is read by the main
   // thread while the others run.
   std::atomic<std::int64_t> nodeCount = 0;
+  std::atomic<std::int64_t> tbHits = 0;  // table probes that answered
   // Polls come when the node count has these bits clear: with helpers the
   // main thread polls more often, and with more threads than cores every
   // thread polls and yields more often, so "stop" is answered as quickly.
@@ -186,6 +189,8 @@ inline std::int64_t nodesOf(const SearchThread& t) { return t.nodeCount.load(std
 inline bool stopped(const SearchState& s) { return s.stopSearch.load(std::memory_order_relaxed); }
 // Nodes of the current search over all threads.
 std::int64_t totalNodes(const SearchThread& main);
+// Table probes of the current search over all threads.
+std::int64_t totalTbHits(const SearchThread& main);
 
 inline std::uint32_t clockMs(const SearchState& s) { return s.input.clock(s.input.context); }
 // The limits of the next search; only between searches.

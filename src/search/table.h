@@ -13,6 +13,10 @@
 // scores p - MATE_SCORE.
 constexpr int MATE_SCORE = 32767;
 constexpr int MATE_THRESHOLD = 32567;  // a larger magnitude is a mate score
+// An endgame table's win, less the ply it is found at: below every mate, and
+// above the evaluation of any position with no more than the starting
+// material (only the extrapolation past it reaches MAX_EVAL).
+constexpr int TB_WIN_SCORE = MATE_THRESHOLD - MAX_PLY;
 // The moves to mate of a mate score, negative when the side to move is mated.
 constexpr int mateMoves(int score) {
   return score > 0 ? (MATE_SCORE + 1 - score) / 2 : -((MATE_SCORE + 1 + score) / 2);

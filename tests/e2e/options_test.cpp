@@ -95,7 +95,8 @@ TEST(Options, ListingParsingAndEveryAnswer) {
     defaults.push_back(name + " value " + value);
     if (name == "Hash") said += "setting hash size to " + value + "\n";
   }
-  ASSERT_EQ(defaults.size(), 11u) << listing;
+  // The endgame tables add four in a build that reads them.
+  ASSERT_EQ(defaults.size(), tablebasesBuiltIn() ? 15u : 11u) << listing;
   EXPECT_EQ(said, "setting hash size to 4\n");
   defaults.push_back(CLEAR);
   EXPECT_EQ(answers(session(defaults, book.path), book.path),

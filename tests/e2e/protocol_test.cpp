@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "e2e/engine_process.h"
+#include "search/tablebase.h"
 
 namespace {
 
@@ -28,7 +29,14 @@ TEST(Protocol, ScriptedSessions) {
 
       "option name UCI_LimitStrength type check default false\n"
       "option name UCI_Elo type spin default 1500 min 600 max 1900\n"
-      "option name Move Overhead type spin default 0 min 0 max 5000\nuciok\n";
+      "option name Move Overhead type spin default 0 min 0 max 5000\n" +
+      // The endgame tables' options, in a build that reads tables.
+      std::string(tablebasesBuiltIn() ? "option name SyzygyPath type string default <empty>\n"
+                                        "option name SyzygyProbeDepth type spin default 1 min 1 max 100\n"
+                                        "option name Syzygy50MoveRule type check default true\n"
+                                        "option name SyzygyProbeLimit type spin default 7 min 0 max 7\n"
+                                      : "") +
+      "uciok\n";
   const ScriptCase cases[] = {
       {"banner only, end of input", "", "", 1},
       {"uci", "uci\nquit\n", uciBlock + "Bye\n", 0},

@@ -110,4 +110,44 @@ TEST(Threads, BurstDuringInfiniteSearch) {
   checkLines(afterE4, out.substr(second));
 }
 
+// Table probes on several threads at once, which the ThreadSanitizer build
+// runs too: a rook ending with a pawn and one where taking a rook reaches a
+// won table ending, both with more pieces than the tables hold, so that the
+// searches probe as they go. Every printed move is legal, the progress lines
+// count the threads' hits, and the won ending is scored as a table win.
+TEST(Threads, TablebaseProbes) {
+  const std::string tables = tablebaseFolder();
+  if (tables.empty()) {
+    ASSERT_FALSE(onCi()) << "CI without the tables in ../shared/syzygy";
+    GTEST_SKIP() << "needs the tables in ../shared/syzygy";
+  }
+  struct Case {
+    const char* fen;
+    bool won;
+  };
+  const Case cases[] = {{"8/8/4k3/8/2r5/8/3PK3/6R1 w - - 0 1", false},
+                        {"8/8/8/4k3/8/8/1r5n/KQ6 w - - 0 1", true}};
+  for (const char* threads : {"2", "4"}) {
+    for (const Case& c : cases) {
+      const EngineRun run = runEngineProcess("",
+                                             {"uci", "setoption name SyzygyPath value " + tables,
+                                              std::string("setoption name Threads value ") + threads,
+                                              std::string("position fen ") + c.fen, "go depth 10"},
+                                             120);
+      EXPECT_EQ(run.status, 0);
+      const std::string out = afterBanner(run.output);
+      EXPECT_GE(checkLines(c.fen, out), 2) << threads << " threads\n" << out;
+      const std::size_t last = out.rfind("info depth ");
+      ASSERT_NE(last, std::string::npos) << out;
+      const std::string line = out.substr(last, out.find('\n', last) - last);
+      const std::vector<std::string> hits = wordsAfter(line, " tbhits ");
+      ASSERT_FALSE(hits.empty()) << line;
+      EXPECT_GT(std::stoll(hits[0]), 0) << line;
+      if (c.won) {
+        EXPECT_TRUE(matchesPattern(line, "info depth 10 seldepth # score cp 325# *")) << line;
+      }
+    }
+  }
+}
+
 }  // namespace
