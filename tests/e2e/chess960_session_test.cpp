@@ -33,14 +33,11 @@ TEST(Chess960Session, CastlingMateAnsweredAsKingTakesRook) {
 TEST(Chess960Session, RootMoveInHandWrittenAsTheAnswer) {
   // The root move shown past a second of search is the castling the
   // answer names, king takes rook.
-  const EngineRun run = runEngineSession(
-      {{"", 0,
-        "uci\nsetoption name UCI_Chess960 value true\n"
-        "position startpos moves e2e4 e7e5 g1f3 b8c6 f1c4 f8c5\ngo infinite searchmoves e1h1\n"},
-       {"info currmove ", 0, "stop\n"},
-       {"bestmove", 0, "quit\n"}},
-      {}, 30);
-  const std::string out = afterBanner(run.output);
+  const std::string out =
+      afterBanner(searchUntilCurrentMove(
+                      "uci\nsetoption name UCI_Chess960 value true\n"
+                      "position startpos moves e2e4 e7e5 g1f3 b8c6 f1c4 f8c5\ngo infinite searchmoves e1h1\n")
+                      .output);
   EXPECT_NE(out.find("info currmove e1h1 currmovenumber 1\n"), std::string::npos) << out;
   EXPECT_EQ(out.find("e1g1"), std::string::npos) << out;
   EXPECT_NE(out.find("\nbestmove e1h1 "), std::string::npos) << out;

@@ -142,3 +142,8 @@ std::string afterBanner(const std::string& output) {
   if (output.compare(0, n, BANNER) != 0) return "<no banner>" + output;
   return output.substr(n);
 }
+
+EngineRun searchUntilCurrentMove(const std::string& lines) {
+  return runEngineSession({{"", 0, lines}, {"info currmove ", 0, "stop\n"}, {"bestmove", 0, "quit\n"}}, {},
+                          30);
+}

@@ -25,6 +25,11 @@ struct SessionStep {
 EngineRun runEngineSession(const std::vector<SessionStep>& steps, const std::vector<std::string>& args = {},
                            int timeoutSeconds = 60);
 
+// Sends the lines (which end with a "go infinite"), then "stop" once the
+// root move in hand is shown ("info currmove", past a second) and "quit"
+// after the answer.
+EngineRun searchUntilCurrentMove(const std::string& lines);
+
 // The output after the start-up banner.
 std::string afterBanner(const std::string& output);
 

@@ -219,13 +219,9 @@ TEST(Level, QuickAnswersAndFullAnalysis) {
   EXPECT_LT(ms.count(), 3000) << quick.output;
   EXPECT_TRUE(legalIn(LEVEL_FENS[2], answerOf(quick.output))) << quick.output;
 
-  const EngineRun analysis = runEngineSession({{"", 0,
-                                                "uci\nsetoption name UCI_LimitStrength value true\n"
-                                                "setoption name UCI_Elo value 600\nposition startpos\n"
-                                                "go infinite\n"},
-                                               {"info currmove ", 0, "stop\n"},
-                                               {"bestmove", 0, "quit\n"}},
-                                              {}, 30);
+  const EngineRun analysis = searchUntilCurrentMove(
+      "uci\nsetoption name UCI_LimitStrength value true\nsetoption name UCI_Elo value 600\n"
+      "position startpos\ngo infinite\n");
   const std::string out = afterBanner(analysis.output);
   EXPECT_NE(out.find("info depth 6 "), std::string::npos) << out;
   EXPECT_EQ(out.find("multipv"), std::string::npos) << out;
